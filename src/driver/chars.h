@@ -1,0 +1,36 @@
+// The character model of the text being evaluated: Shift-JIS, where a byte in
+// the lead-byte set starts a two-byte character.
+#ifndef TEKU_DRIVER_CHARS_H_
+#define TEKU_DRIVER_CHARS_H_
+
+#include <string_view>
+
+#include "values/run_state.h"
+
+namespace teku {
+
+inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Length of the first character of a non-empty text: 2 for a lead byte with
+// a byte after it, else 1.
+inline size_t CharLength(std::string_view text) {
+  return (IsLeadByte(static_cast<unsigned char>(text[0])) && text.size() >= 2) ? 2 : 1;
+}
+
+// Removes the first character and returns it (empty for an empty text).
+inline std::string_view TakeChar(LineBuffer& text) {
+  if (text.empty()) return {};
+  std::string_view c = text.substr(0, CharLength(text));
+  text.remove_prefix(c.size());
+  return c;
+}
+
+inline void SkipChar(LineBuffer& text) { TakeChar(text); }
+
+// Removes a brace comment from the front of the line, if one begins there.
+// Either closing bracket ends either kind; an unclosed comment runs to the end.
+void SkipComment(LineBuffer& line);
+
+}  // namespace teku
+
+#endif  // TEKU_DRIVER_CHARS_H_

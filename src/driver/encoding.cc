@@ -1,0 +1,156 @@
+#include "driver/encoding.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace teku {
+namespace {
+
+// The converters are opened on first use only: a run whose text is all ASCII
+// never loads them.
+iconv_t OpenConverter(const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();  // glibc without CP932
+  return cd;
+}
+
+iconv_t ToCp932() {
+  static iconv_t cd = OpenConverter("CP932", "UTF-8");
+  return cd;
+}
+
+iconv_t FromCp932() {
+  static iconv_t cd = OpenConverter("UTF-8", "CP932");
+  return cd;
+}
+
+int Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+// Runs cd over `in`, appending to `out`. On an input sequence the converter
+// rejects, `skip(in)` returns how many bytes to drop and `replacement` is
+// appended in their place.
+template <typename Skip>
+void Convert(iconv_t cd, std::string_view in, std::string& out, std::string_view replacement,
+             Skip skip) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* src = const_cast<char*>(in.data());
+  size_t src_left = in.size();
+  size_t start = out.size();
+  out.resize(start + in.size() * 2 + 16);
+  char* dst = out.data() + start;
+  size_t dst_left = out.size() - start;
+  while (src_left > 0) {
+    size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      size_t used = dst - out.data();
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      dst_left = out.size() - used;
+      continue;
+    }
+    // EILSEQ or EINVAL: an unconvertible or incomplete sequence.
+    size_t n = skip(std::string_view(src, src_left));
+    src += n;
+    src_left -= n;
+    if (dst_left < replacement.size()) {
+      size_t used = dst - out.data();
+      out.resize(out.size() * 2 + replacement.size());
+      dst = out.data() + used;
+      dst_left = out.size() - used;
+    }
+    std::memcpy(dst, replacement.data(), replacement.size());
+    dst += replacement.size();
+    dst_left -= replacement.size();
+  }
+  out.resize(dst - out.data());
+}
+
+}  // namespace
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char* end = p + s.size();
+  while (p < end) {
+    unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p <= n) return false;
+    if (p[1] < lo || p[1] > hi) return false;
+    for (int i = 2; i <= n; ++i)
+      if ((p[i] & 0xC0) != 0x80) return false;
+    p += n + 1;
+  }
+  return true;
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  std::string out;
+  Convert(ToCp932(), utf8, out, "\x81\xAC", [](std::string_view rest) {
+    size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
+    return n < rest.size() ? n : rest.size();
+  });
+  return out;
+}
+
+void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
+  Convert(FromCp932(), cp932, out, "\xEF\xBF\xBD", [](std::string_view rest) {
+    unsigned char c = static_cast<unsigned char>(rest[0]);
+    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return (lead && rest.size() >= 2) ? size_t{2} : size_t{1};
+  });
+}
+
+Encoding EncodingOfLocaleName(std::string_view locale) {
+  size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return Encoding::kUtf8;
+  std::string_view codeset = locale.substr(dot + 1);
+  size_t at = codeset.find('@');
+  if (at != std::string_view::npos) codeset = codeset.substr(0, at);
+  std::string upper;
+  for (char c : codeset) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  if (upper == "SHIFT_JIS" || upper == "SJIS" || upper == "CP932" || upper == "WINDOWS-31J")
+    return Encoding::kShiftJis;
+  return Encoding::kUtf8;
+}
+
+Encoding LocaleEncoding() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return EncodingOfLocaleName(v);
+  }
+  return Encoding::kUtf8;
+}
+
+}  // namespace teku

@@ -1,0 +1,32 @@
+// Conversion between the terminal's encoding and the Shift-JIS (code page 932)
+// bytes that evaluation always sees.
+#ifndef TEKU_DRIVER_ENCODING_H_
+#define TEKU_DRIVER_ENCODING_H_
+
+#include <string>
+#include <string_view>
+
+namespace teku {
+
+enum class Encoding { kShiftJis, kUtf8 };
+
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view s);
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s);
+
+// UTF-8 to CP932. A character with no CP932 form becomes the geta mark 〓.
+// `utf8` must be valid UTF-8.
+std::string Utf8ToCp932(std::string_view utf8);
+// CP932 to UTF-8. A byte sequence that is no CP932 character becomes U+FFFD.
+void AppendCp932AsUtf8(std::string_view cp932, std::string& out);
+
+// The encoding named by the locale variables LC_ALL, LC_CTYPE and LANG (the
+// first one set): Shift-JIS for the codesets SHIFT_JIS, SJIS, CP932 and
+// WINDOWS-31J, UTF-8 for everything else.
+Encoding LocaleEncoding();
+Encoding EncodingOfLocaleName(std::string_view locale);
+
+}  // namespace teku
+
+#endif  // TEKU_DRIVER_ENCODING_H_

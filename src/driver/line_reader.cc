@@ -1,0 +1,110 @@
+#include "driver/line_reader.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace teku {
+namespace {
+
+constexpr size_t kChunk = 1 << 16;
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\x1A'; }
+
+size_t FindLineEnd(std::string_view s, size_t from) {
+  const char* p = std::find_if(s.data() + from, s.data() + s.size(), IsLineEnd);
+  return static_cast<size_t>(p - s.data());
+}
+
+}  // namespace
+
+bool LineReader::Fill() {
+  if (ended_) return false;
+  if (fd_ < 0) {
+    ended_ = true;
+    return false;
+  }
+  if (pos_ > 0) {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+  }
+  size_t old = buffer_.size();
+  buffer_.resize(std::max(old + kChunk, old * 2));
+  for (;;) {
+    ssize_t n = read(fd_, buffer_.data() + old, buffer_.size() - old);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error_ = errno;
+    if (n <= 0) {
+      buffer_.resize(old);
+      ended_ = true;
+      return false;
+    }
+    buffer_.resize(old + static_cast<size_t>(n));
+    return true;
+  }
+}
+
+bool LineReader::HasBufferedLine() const {
+  if (fd_ < 0 || ended_ || done_) return true;
+  std::string_view rest = std::string_view(buffer_).substr(pos_);
+  if (skip_lf_ && !rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
+  return FindLineEnd(rest, 0) < rest.size();
+}
+
+LineReader::Status LineReader::Next(std::string_view& line) {
+  if (fd_ < 0) {
+    // Memory input: the whole text is there.
+    if (skip_lf_ && !memory_.empty() && memory_[0] == '\n') memory_.remove_prefix(1);
+    skip_lf_ = false;
+    if (done_ || memory_.empty()) return kEnd;
+    size_t end = FindLineEnd(memory_, 0);
+    line = memory_.substr(0, end);
+    if (end == memory_.size()) {
+      memory_ = {};
+    } else {
+      char c = memory_[end];
+      memory_.remove_prefix(end + 1);
+      if (c == '\x1A') done_ = true;
+      skip_lf_ = c == '\r';
+    }
+    return kLine;
+  }
+  if (done_) return kEnd;
+  size_t scanned = 0;
+  for (;;) {
+    std::string_view rest = std::string_view(buffer_).substr(pos_);
+    if (skip_lf_ && !rest.empty()) {
+      skip_lf_ = false;
+      if (rest[0] == '\n') {
+        ++pos_;
+        continue;
+      }
+    }
+    size_t end = FindLineEnd(rest, scanned);
+    if (end < rest.size()) {
+      line = rest.substr(0, end);
+      char c = rest[end];
+      pos_ += end + 1;
+      if (c == '\x1A') done_ = true;
+      skip_lf_ = c == '\r';
+      return kLine;
+    }
+    scanned = end;
+    if (!Fill()) {
+      if (error_) return kError;
+      rest = std::string_view(buffer_).substr(pos_);
+      if (skip_lf_ && !rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
+      skip_lf_ = false;
+      if (rest.empty()) return kEnd;
+      line = rest;
+      pos_ = buffer_.size();
+      return kLine;
+    }
+    // Fill() moved the unread bytes to the front of the buffer.
+    if (skip_lf_) scanned = 0;
+  }
+}
+
+}  // namespace teku

@@ -1,0 +1,41 @@
+// LineReader: input lines from standard input or from memory. A line ends at
+// LF, CR or CR LF; the byte 0x1A ends the input.
+#ifndef TEKU_DRIVER_LINE_READER_H_
+#define TEKU_DRIVER_LINE_READER_H_
+
+#include <string>
+#include <string_view>
+
+namespace teku {
+
+class LineReader {
+ public:
+  enum Status { kLine, kEnd, kError };
+
+  // Reads from the file descriptor.
+  explicit LineReader(int fd) : fd_(fd) {}
+  // Reads from the bytes, which must outlive the reader.
+  explicit LineReader(std::string_view bytes) : fd_(-1), memory_(bytes) {}
+
+  // The next line, without its line end, valid until the next call. kEnd
+  // when the input has ended; kError (errno in error()) when reading failed.
+  Status Next(std::string_view& line);
+  // Whether Next() can answer without waiting for more input.
+  bool HasBufferedLine() const;
+  int error() const { return error_; }
+
+ private:
+  bool Fill();  // reads more; false at the end or on an error
+  int fd_;
+  std::string_view memory_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool ended_ = false;  // no more bytes to read
+  bool done_ = false;   // 0x1A seen: no more lines
+  bool skip_lf_ = false;
+  int error_ = 0;
+};
+
+}  // namespace teku
+
+#endif  // TEKU_DRIVER_LINE_READER_H_

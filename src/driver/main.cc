@@ -1,0 +1,22 @@
+// teku: a calculator in Reverse Polish Notation whose input is Japanese text.
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  teku::LineReader input(0);
+  teku::Output out(1, teku::LocaleEncoding());
+  std::string error;
+  int status = teku::RunProgram(args, input, out, error);
+  if (status != 0) {
+    std::string line = "teku: " + error + "\n";
+    ssize_t ignored = write(2, line.data(), line.size());
+    (void)ignored;
+  }
+  return status;
+}

@@ -1,0 +1,95 @@
+#include "driver/run.h"
+
+#include <cstring>
+
+#include "driver/help.h"
+#include "driver/sentence.h"
+#include "values/run_state.h"
+#include "values/stack_words.h"
+
+namespace teku {
+namespace {
+
+// The text of one input as evaluation sees it: valid UTF-8 is converted to
+// Shift-JIS, anything else is taken as Shift-JIS already. A text with a byte
+// of 0x80 or above also decides the output encoding from here on.
+std::string_view Decode(std::string_view raw, std::string& storage, Output& out) {
+  if (IsAscii(raw)) return raw;
+  if (IsValidUtf8(raw)) {
+    out.SetEncoding(Encoding::kUtf8);
+    storage = Utf8ToCp932(raw);
+    return storage;
+  }
+  out.SetEncoding(Encoding::kShiftJis);
+  return raw;
+}
+
+bool IsEndWord(std::string_view line) {
+  for (const Text& w : texts::kEndWords)
+    if (line == w.sjis) return true;
+  return false;
+}
+
+std::string StreamError(const char* stream, int err) {
+  return std::string(stream) + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
+               std::string& error) {
+  if (IsHelpOption(args.empty() ? std::string_view() : args[0])) {
+    WriteHelp(out);
+    if (!out.Flush()) {
+      error = StreamError("standard output", out.error());
+      return 1;
+    }
+    return 0;
+  }
+  RunState run(out);
+  std::string storage;
+  if (!args.empty()) {
+    EvaluateLine(run, Decode(args[0], storage, out));
+  } else {
+    for (;;) {
+      // Whatever the last line wrote is shown before waiting for the next.
+      if (!input.HasBufferedLine() && !out.Flush()) break;
+      std::string_view raw;
+      LineReader::Status status = input.Next(raw);
+      if (status == LineReader::kError) {
+        out.Flush();
+        error = StreamError("standard input", input.error());
+        return 1;
+      }
+      if (status == LineReader::kEnd) break;
+      std::string_view line = Decode(raw, storage, out);
+      if (line.empty()) continue;
+      if (IsEndWord(line)) break;
+      if (!run.stop) EvaluateLine(run, line);
+      if (out.failed()) break;
+    }
+  }
+  if (!run.stop) {
+    ShowTop(run);
+    out.EndLine();
+  }
+  ClearStack(run);
+  if (!out.Flush()) {
+    error = StreamError("standard output", out.error());
+    return 1;
+  }
+  return 0;
+}
+
+RunResult RunInMemory(const std::vector<std::string>& args, std::string_view input,
+                      Encoding locale) {
+  std::vector<std::string_view> views(args.begin(), args.end());
+  LineReader reader(input);
+  Output out(-1, locale);
+  RunResult r;
+  r.status = RunProgram(views, reader, out, r.error);
+  r.out = out.captured();
+  return r;
+}
+
+}  // namespace teku

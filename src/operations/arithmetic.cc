@@ -1,0 +1,148 @@
+#include "operations/arithmetic.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "driver/chars.h"
+#include "operations/steps.h"
+#include "values/stack_words.h"
+
+namespace teku {
+namespace {
+
+// Pushes a result of plain arithmetic; one beyond the Extended range has no
+// value on the stack and makes the out-of-range report instead.
+void PushFinite(RunState& run, Extended v) {
+  if (std::isfinite(v))
+    Push(run, v);
+  else
+    ReportOutOfRange(run);
+}
+
+}  // namespace
+
+Extended Pi() { return FromBits(0x4000, 0xC90FDAA22168C235); }
+Extended E() { return FromBits(0x4000, 0xADF85458A2BB4A99); }
+
+bool PopTwo(RunState& run, Extended& x, Extended& y) { return Pop(run, y) && Pop(run, x); }
+
+void Add(RunState& run) {
+  Extended x, y;
+  if (PopTwo(run, x, y)) PushFinite(run, x + y);
+}
+
+void Subtract(RunState& run) {
+  Extended x, y;
+  if (PopTwo(run, x, y)) PushFinite(run, x - y);
+}
+
+void Multiply(RunState& run) {
+  Extended x, y;
+  if (PopTwo(run, x, y)) PushFinite(run, x * y);
+}
+
+void Divide(RunState& run) {
+  Extended x, y;
+  if (!PopTwo(run, x, y)) return;
+  if (y == 0) {
+    ReportOutOfRange(run);
+    return;
+  }
+  PushFinite(run, x / y);
+}
+
+void AbsoluteValue(RunState& run) {
+  Extended y;
+  if (Pop(run, y)) Push(run, std::fabs(y));
+}
+
+void FractionalPart(RunState& run) {
+  Extended y;
+  if (Pop(run, y)) Push(run, y - std::trunc(y));
+}
+
+void IntegerPart(RunState& run) {
+  Extended y;
+  if (Pop(run, y)) Push(run, std::trunc(y));
+}
+
+void PushE(RunState& run) { Push(run, E()); }
+void PushPi(RunState& run) { Push(run, Pi()); }
+
+void Square(RunState& run) {
+  Extended y;
+  if (Pop(run, y)) PushFinite(run, y * y);
+}
+
+void Reciprocal(RunState& run) {
+  Extended y;
+  if (!Pop(run, y)) return;
+  if (y == 0) {
+    ReportOutOfRange(run);
+    return;
+  }
+  PushFinite(run, 1 / y);
+}
+
+void ChangeSign(RunState& run) {
+  Extended y;
+  if (Pop(run, y)) Push(run, 0 - y);
+}
+
+void Duplicate(RunState& run) {
+  Extended y;
+  if (!Pop(run, y)) return;
+  Push(run, y);
+  Push(run, y);
+}
+
+void Drop(RunState& run) {
+  Extended y;
+  Pop(run, y);
+}
+
+void Sum(RunState& run) {
+  Extended s = 0, v;
+  while (!IsEmpty(run)) {
+    Pop(run, v);
+    s = s + v;
+  }
+  PushFinite(run, s);
+}
+
+// The count is 64 bits wide: a 16-bit count would wrap after 32767 values.
+void Average(RunState& run) {
+  if (IsEmpty(run)) {
+    Extended unused;
+    Pop(run, unused);  // "スタックが空です"
+    return;
+  }
+  Extended s = 0, v;
+  uint64_t count = 0;
+  while (!IsEmpty(run)) {
+    Pop(run, v);
+    s = s + v;
+    ++count;
+  }
+  PushFinite(run, s / static_cast<Extended>(count));
+}
+
+void Clear(RunState& run) { ClearStack(run); }
+
+void ShowAllValues(RunState& run) { ShowAll(run); }
+
+void Show(RunState& run, LineBuffer& line) {
+  ShowTop(run);
+  if (line.starts_with("(") || line.starts_with("\x81\x69")) {
+    run.out.Ascii("  ");
+    LineBuffer annotation = line;
+    for (;;) {
+      std::string_view c = TakeChar(line);
+      if (c.empty() || c == ")" || c == "\x81\x6A") break;
+    }
+    run.out.Sjis(annotation.substr(0, annotation.size() - line.size()));
+  }
+  run.out.EndLine();
+}
+
+}  // namespace teku

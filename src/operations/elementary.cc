@@ -1,0 +1,192 @@
+#include "operations/elementary.h"
+
+#include <mpfr.h>
+
+#include <string>
+
+namespace teku {
+namespace {
+
+// Extended in MPFR's terms: 64-bit precision, and an exponent range from the
+// smallest subnormal (2^-16445 = 0.5 * 2^-16444) to the largest finite value
+// (just below 2^16384).
+constexpr mpfr_prec_t kPrecision = 64;
+constexpr mpfr_exp_t kEmin = -16444;
+constexpr mpfr_exp_t kEmax = 16384;
+// Working precision for the exact values that are not one MPFR function.
+constexpr mpfr_prec_t kWide = 256;
+
+struct Scratch {
+  mpfr_t a, b, r, w1, w2, w3;
+  Scratch() {
+    mpfr_set_emin(kEmin);
+    mpfr_set_emax(kEmax);
+    mpfr_inits2(kPrecision, a, b, r, static_cast<mpfr_ptr>(nullptr));
+    mpfr_inits2(kWide, w1, w2, w3, static_cast<mpfr_ptr>(nullptr));
+  }
+  ~Scratch() { mpfr_clears(a, b, r, w1, w2, w3, static_cast<mpfr_ptr>(nullptr)); }
+};
+
+Scratch& S() {
+  static Scratch s;
+  return s;
+}
+
+// Rounds r (already rounded to 64 bits with ternary value t) into the
+// Extended range, subnormals included.
+Extended Finish(mpfr_ptr r, int t) {
+  t = mpfr_check_range(r, t, MPFR_RNDN);
+  mpfr_subnormalize(r, t, MPFR_RNDN);
+  return mpfr_get_ld(r, MPFR_RNDN);
+}
+
+// Runs compute() on the wide scratch values with MPFR's full exponent range
+// (its intermediate values may lie far beyond Extended's), then rounds w1
+// once to Extended.
+template <typename F>
+Extended Wide(F compute) {
+  Scratch& s = S();
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  compute(s);
+  mpfr_set_emin(kEmin);
+  mpfr_set_emax(kEmax);
+  int t = mpfr_set(s.r, s.w1, MPFR_RNDN);
+  return Finish(s.r, t);
+}
+
+using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+Extended Apply(Unary f, Extended x) {
+  Scratch& s = S();
+  mpfr_set_ld(s.a, x, MPFR_RNDN);  // exact
+  int t = f(s.r, s.a, MPFR_RNDN);
+  return Finish(s.r, t);
+}
+
+// Wide unary function of 1 / y.
+Extended ApplyToReciprocal(Unary f, Extended y) {
+  return Wide([&](Scratch& s) {
+    mpfr_set_ld(s.w2, y, MPFR_RNDN);
+    mpfr_ui_div(s.w2, 1, s.w2, MPFR_RNDN);
+    f(s.w1, s.w2, MPFR_RNDN);
+  });
+}
+
+}  // namespace
+
+Extended Sqrt(Extended x) { return Apply(mpfr_sqrt, x); }
+Extended Sin(Extended x) { return Apply(mpfr_sin, x); }
+Extended Cos(Extended x) { return Apply(mpfr_cos, x); }
+Extended Atan(Extended x) { return Apply(mpfr_atan, x); }
+Extended Ln(Extended x) { return Apply(mpfr_log, x); }
+Extended Exp(Extended x) { return Apply(mpfr_exp, x); }
+
+Extended ParseDecimal(std::string_view text) {
+  Scratch& s = S();
+  std::string z(text);
+  int t = mpfr_strtofr(s.r, z.c_str(), nullptr, 10, MPFR_RNDN);
+  return Finish(s.r, t);
+}
+
+Extended ExactValue(Exact f, Extended y) {
+  switch (f) {
+    case Exact::kAsin: return Apply(mpfr_asin, y);
+    case Exact::kAcos: return Apply(mpfr_acos, y);
+    case Exact::kTan: return Apply(mpfr_tan, y);
+    case Exact::kSec: return Apply(mpfr_sec, y);
+    case Exact::kCsc: return Apply(mpfr_csc, y);
+    case Exact::kCot: return Apply(mpfr_cot, y);
+    case Exact::kSinh: return Apply(mpfr_sinh, y);
+    case Exact::kCosh: return Apply(mpfr_cosh, y);
+    case Exact::kTanh: return Apply(mpfr_tanh, y);
+    case Exact::kCoth: return Apply(mpfr_coth, y);
+    case Exact::kSech: return Apply(mpfr_sech, y);
+    case Exact::kCsch: return Apply(mpfr_csch, y);
+    case Exact::kAsinh: return Apply(mpfr_asinh, y);
+    case Exact::kAcosh: return Apply(mpfr_acosh, y);
+    case Exact::kAtanh: return Apply(mpfr_atanh, y);
+    case Exact::kExp: return Apply(mpfr_exp, y);
+    case Exact::kLn: return Apply(mpfr_log, y);
+    case Exact::kLog10: return Apply(mpfr_log10, y);
+    case Exact::kAsech: return ApplyToReciprocal(mpfr_acosh, y);
+    case Exact::kAcsch: return ApplyToReciprocal(mpfr_asinh, y);
+    case Exact::kAcoth: return ApplyToReciprocal(mpfr_atanh, y);
+    case Exact::kArcsec:
+      // teku's arcsecant: acos(1/y) for y >= 1, -acos(1/y) for y <= -1.
+      if (y > -1 && y < 1) return __builtin_nanl("");
+      return Wide([&](Scratch& w) {
+        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        mpfr_ui_div(w.w2, 1, w.w2, MPFR_RNDN);
+        mpfr_acos(w.w1, w.w2, MPFR_RNDN);
+        if (y < 0) mpfr_neg(w.w1, w.w1, MPFR_RNDN);
+      });
+    case Exact::kArccsc:
+      // teku's arccosecant: asin(1/y) for y >= 1, asin(1/|y|) - pi for y <= -1.
+      if (y > -1 && y < 1) return __builtin_nanl("");
+      return Wide([&](Scratch& w) {
+        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        mpfr_ui_div(w.w2, 1, w.w2, MPFR_RNDN);
+        mpfr_abs(w.w2, w.w2, MPFR_RNDN);
+        mpfr_asin(w.w1, w.w2, MPFR_RNDN);
+        if (y < 0) {
+          mpfr_const_pi(w.w3, MPFR_RNDN);
+          mpfr_sub(w.w1, w.w1, w.w3, MPFR_RNDN);
+        }
+      });
+    default:
+      return __builtin_nanl("");
+  }
+}
+
+Extended ExactValue(Exact f, Extended x, Extended y) {
+  Scratch& s = S();
+  switch (f) {
+    case Exact::kPow: {
+      mpfr_set_ld(s.a, x, MPFR_RNDN);
+      mpfr_set_ld(s.b, y, MPFR_RNDN);
+      int t = mpfr_pow(s.r, s.a, s.b, MPFR_RNDN);
+      return Finish(s.r, t);
+    }
+    case Exact::kRoot:
+      if (y == 0 || !(x > 0)) return __builtin_nanl("");
+      return Wide([&](Scratch& w) {
+        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        mpfr_log(w.w1, w.w1, MPFR_RNDN);
+        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        mpfr_div(w.w1, w.w1, w.w2, MPFR_RNDN);
+        mpfr_exp(w.w1, w.w1, MPFR_RNDN);
+      });
+    case Exact::kLogBase:
+      if (!(x > 0) || !(y > 0) || y == 1) return __builtin_nanl("");
+      return Wide([&](Scratch& w) {
+        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        mpfr_log(w.w1, w.w1, MPFR_RNDN);
+        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        mpfr_log(w.w2, w.w2, MPFR_RNDN);
+        mpfr_div(w.w1, w.w1, w.w2, MPFR_RNDN);
+      });
+    case Exact::kBinomial:
+      // ln C(n, r) = lngamma(n+1) - lngamma(r+1) - lngamma(n-r+1)
+      return Wide([&](Scratch& w) {
+        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        mpfr_add_ui(w.w1, w.w1, 1, MPFR_RNDN);
+        mpfr_lngamma(w.w1, w.w1, MPFR_RNDN);
+        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        mpfr_add_ui(w.w2, w.w2, 1, MPFR_RNDN);
+        mpfr_lngamma(w.w2, w.w2, MPFR_RNDN);
+        mpfr_sub(w.w1, w.w1, w.w2, MPFR_RNDN);
+        mpfr_set_ld(w.w2, x, MPFR_RNDN);
+        mpfr_set_ld(w.w3, y, MPFR_RNDN);
+        mpfr_sub(w.w2, w.w2, w.w3, MPFR_RNDN);
+        mpfr_add_ui(w.w2, w.w2, 1, MPFR_RNDN);
+        mpfr_lngamma(w.w2, w.w2, MPFR_RNDN);
+        mpfr_sub(w.w1, w.w1, w.w2, MPFR_RNDN);
+        mpfr_exp(w.w1, w.w1, MPFR_RNDN);
+      });
+    default:
+      return __builtin_nanl("");
+  }
+}
+
+}  // namespace teku

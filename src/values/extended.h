@@ -1,0 +1,45 @@
+// Extended: the one number type of teku, the x87 80-bit extended real.
+#ifndef TEKU_VALUES_EXTENDED_H_
+#define TEKU_VALUES_EXTENDED_H_
+
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+
+namespace teku {
+
+using Extended = long double;
+static_assert(LDBL_MANT_DIG == 64, "Extended must be the x87 80-bit format (64-bit significand)");
+static_assert(LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381, "Extended needs the 15-bit exponent");
+
+// The 16-bit sign-and-exponent word and the 64-bit significand of an Extended,
+// as they lie in memory (significand first, little-endian).
+struct ExtendedBits {
+  uint16_t sign_exponent;
+  uint64_t significand;
+};
+
+inline Extended FromBits(uint16_t sign_exponent, uint64_t significand) {
+  unsigned char bytes[sizeof(Extended)] = {};
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &sign_exponent, 2);
+  Extended v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+inline ExtendedBits ToBits(Extended v) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &v, sizeof v);
+  ExtendedBits b;
+  std::memcpy(&b.significand, bytes, 8);
+  std::memcpy(&b.sign_exponent, bytes + 8, 2);
+  return b;
+}
+
+inline int ExponentField(Extended v) { return ToBits(v).sign_exponent & 0x7FFF; }
+inline bool SignBit(Extended v) { return (ToBits(v).sign_exponent & 0x8000) != 0; }
+
+}  // namespace teku
+
+#endif  // TEKU_VALUES_EXTENDED_H_

@@ -1,0 +1,28 @@
+// The records a run works on, passed explicitly to every routine that needs
+// them, so that a whole run can be evaluated in-process.
+#ifndef TEKU_VALUES_RUN_STATE_H_
+#define TEKU_VALUES_RUN_STATE_H_
+
+#include <string_view>
+
+#include "driver/output.h"
+#include "values/value_stack.h"
+
+namespace teku {
+
+// The text still to be evaluated; readers remove what they recognise from
+// its front.
+using LineBuffer = std::string_view;
+
+struct RunState {
+  explicit RunState(Output& o) : out(o) {}
+  ValueStack stack;
+  // Set by every failure report and by 全表示; once set, nothing more is
+  // evaluated and the final display is suppressed.
+  bool stop = false;
+  Output& out;
+};
+
+}  // namespace teku
+
+#endif  // TEKU_VALUES_RUN_STATE_H_

@@ -1,0 +1,48 @@
+#include "values/stack_words.h"
+
+#include "values/format.h"
+
+namespace teku {
+
+void Push(RunState& run, Extended v) {
+  if (!run.stack.Push(v)) {
+    run.out.Line(texts::kOutOfMemory);
+    run.stop = true;
+  }
+}
+
+bool Pop(RunState& run, Extended& v) {
+  if (run.stack.Pop(v)) return true;
+  run.out.Line(texts::kStackEmpty);
+  run.stop = true;
+  return false;
+}
+
+bool IsEmpty(const RunState& run) { return run.stack.IsEmpty(); }
+
+void ClearStack(RunState& run) {
+  run.stack.Clear();
+  run.stop = false;
+}
+
+void ShowTop(RunState& run) {
+  if (run.stack.IsEmpty())
+    run.out.Put(texts::kNothingOnStack);
+  else
+    FormatValue(run.stack.At(0), run.out.buffer());
+}
+
+void ShowAll(RunState& run) {
+  for (size_t i = 0, n = run.stack.size(); i < n; ++i) {
+    FormatValue(run.stack.At(i), run.out.buffer());
+    run.out.EndLine();
+  }
+  run.stop = true;
+}
+
+void ReportOutOfRange(RunState& run) {
+  run.out.Line(texts::kOutOfRange);
+  run.stop = true;
+}
+
+}  // namespace teku

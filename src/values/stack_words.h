@@ -1,0 +1,28 @@
+// The stack operations as the rest of teku uses them: with their messages and
+// their effect on the stop flag.
+#ifndef TEKU_VALUES_STACK_WORDS_H_
+#define TEKU_VALUES_STACK_WORDS_H_
+
+#include "values/extended.h"
+#include "values/run_state.h"
+
+namespace teku {
+
+// Pushes v; when memory runs out, reports it and sets the stop flag.
+void Push(RunState& run, Extended v);
+// Pops into v; on an empty stack writes "スタックが空です", sets the stop flag
+// and returns false, leaving v untouched.
+bool Pop(RunState& run, Extended& v);
+bool IsEmpty(const RunState& run);
+void ClearStack(RunState& run);
+// Writes the top value, or "スタックには何もありません", without a line end.
+void ShowTop(RunState& run);
+// Writes every value, top first, one a line, then sets the stop flag.
+void ShowAll(RunState& run);
+
+// The out-of-range report: "数値が範囲外です" and the stop flag.
+void ReportOutOfRange(RunState& run);
+
+}  // namespace teku
+
+#endif  // TEKU_VALUES_STACK_WORDS_H_

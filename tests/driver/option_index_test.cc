@@ -1,0 +1,31 @@
+#include "driver/option_index.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/help.h"
+
+namespace teku {
+namespace {
+
+TEST(OptionIndex, Positions) {
+  struct {
+    const char* list;
+    const char* arg;
+    unsigned index;
+  } cases[] = {
+      {"a,b,a", "a", 3},   {"a,,b", "", 2},    {"", "", 0},        {"", "a", 0},
+      {"a,b", "b", 2},     {"a,b", "c", 0},    {"a,b,", "", 3},    {"abc", "ab", 0},
+      {"123456789012345678901234", "12345678901234567890", 1},  // items cut to 20 bytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(OptionIndex(c.list, c.arg), c.index) << c.list << "|" << c.arg;
+}
+
+TEST(OptionIndex, HelpOptions) {
+  for (const char* yes : {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help"})
+    EXPECT_TRUE(IsHelpOption(yes)) << yes;
+  for (const char* no : {"HELP", "--help", "", "h", "-h ", "Help"})
+    EXPECT_FALSE(IsHelpOption(no)) << no;
+}
+
+}  // namespace
+}  // namespace teku

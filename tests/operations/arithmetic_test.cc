@@ -1,0 +1,108 @@
+#include "operations/arithmetic.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "test_util.h"
+#include "values/format.h"
+
+namespace teku {
+namespace {
+
+using testing::Arg;
+using testing::Input;
+using testing::Shown;
+
+TEST(Arithmetic, Words) {
+  const Extended pi = FromBits(0x4000, 0xC90FDAA22168C235);
+  struct {
+    const char* arg;
+    std::string out;
+  } cases[] = {
+      {"8 2 わる", Shown("4")},
+      {"2 8 ひく", Shown("-6.000000000E+0000")},
+      {"2 3 倍", Shown("6")},
+      {"3 4 和", Shown("7")},
+      {"3 4 足", Shown("7")},
+      {"5 3 差", Shown("2")},
+      {"6 7 積", Shown("42")},
+      {"7 2 商", Shown("3.50000000000")},
+      {"1 3 割", Shown("0.33333333333")},
+      {"9 3 除算", Shown("3")},
+      {"9 3 減算", Shown("6")},
+      {"9 3 乗算", Shown("27")},
+      {"9 3 加算", Shown("12")},
+      {"9 3 掛", Shown("27")},
+      {"9 3 引", Shown("6")},
+      {"9 3 ひき", Shown("6")},
+      {"9 3 ひい", Shown("6")},
+      {"9 3 くわえ", Shown("12")},
+      {"9 3 わっ", Shown("3")},
+      {"3 たす", testing::kStackEmpty},
+      {"1 0 わる", testing::kOutOfRange},
+      {"0 逆数", testing::kOutOfRange},
+      {"4 逆数", Shown("0.25000000000")},
+      {"-2.5 絶対値", Shown("2.50000000000")},
+      {"-2.5 正数部", Shown("-2.000000000E+0000")},
+      {"-2.5 小数部", Shown("-5.000000000E-0001")},
+      {"2.5 小数部", Shown("0.50000000000")},
+      {"3 ２乗", Shown("9")},
+      {"3 自乗", Shown("9")},
+      {"3 二乗", Shown("9")},
+      {"3 平方", Shown("9")},
+      {"3 符号反転", Shown("-3.000000000E+0000")},
+      {"0 符号反転", Shown(" 0.000000000E+0000")},
+      {"1 2 3 合計", Shown("6")},
+      {"1 2 3 合計 全表示", Shown("6")},
+      {"1 2 3 平均", Shown("2")},
+      {"合計", Shown(" 0.000000000E+0000")},
+      {"平均", testing::kStackEmpty},
+      {"5 複写 かけ", Shown("25")},
+      {"1 2 破棄", Shown("1")},
+      {"破棄", testing::kStackEmpty},
+      {"1 2 ご破算 3", Shown("3")},
+      {"1 2 御破算", testing::kNothing},
+      {"1 2 全表示 たす", "                 2\n                 1\n"},
+      {"全表示", ""},
+      {"3 表示（答え）4 たす", "                 3  （答え）\n                 7\n"},
+      {"3 表示(答え）4 たす", "                 3  (答え）\n                 7\n"},
+      {"3 表示 4", "                 3\n                 4\n"},
+      {"3 表示 (答え)", "                 3\n                 3\n"},
+      {"3 表示（答え", "                 3  （答え\n                 3\n"},
+      {"表示", "スタックには何もありません\nスタックには何もありません\n"},
+      {"1E+4000 1E+4000 かけ", testing::kOutOfRange},
+      {"1E+4932 1E+4932 たす", testing::kOutOfRange},
+      {"1E-4000 1E+4000 わる", testing::kOutOfRange},
+      {"1E-4000 1E-4000 かけ", Shown(" 0.000000000E+0000")},
+      {"円周率", Shown(FormatValue(pi))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+}
+
+TEST(Arithmetic, Constants) {
+  EXPECT_EQ(ToBits(Pi()).sign_exponent, 0x4000);
+  EXPECT_EQ(ToBits(Pi()).significand, 0xC90FDAA22168C235u);
+  EXPECT_EQ(ToBits(E()).significand, 0xADF85458A2BB4A99u);
+  EXPECT_EQ(Arg("自然対数の底"), Shown("2.71828182846"));
+  // π/2 as Extended division gives it.
+  EXPECT_EQ(Arg("円周率 2 わる"), Shown(FormatValue(Pi() / 2)));
+}
+
+TEST(Arithmetic, AverageOfManyValues) {
+  // More values than a 16-bit count can hold.
+  std::string input;
+  for (int i = 0; i < 40000; ++i) input += "2\n";
+  input += "平均\n";
+  EXPECT_EQ(Input(input), Shown("2"));
+}
+
+TEST(Arithmetic, ConversationKeepsTheStack) {
+  EXPECT_EQ(Input("3\n4\nたす\n終わり\n"), Shown("7"));
+  EXPECT_EQ(Input("3\n4\nたす\n"), Shown("7"));
+  EXPECT_EQ(Input("たす\n3\n終了\n"), testing::kStackEmpty);
+  EXPECT_EQ(Input("3\n表示\n4\nたす\n"), Shown("3") + Shown("7"));
+}
+
+}  // namespace
+}  // namespace teku

@@ -1,0 +1,76 @@
+#include "reading/word_table.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/chars.h"
+#include "test_util.h"
+
+namespace teku {
+namespace {
+
+using testing::Arg;
+using testing::Shown;
+
+TEST(WordTable, EveryWordIsFoundAtItsOwnOpCode) {
+  for (int op = 1; op <= kWordCount; ++op) {
+    std::string_view w = kWordTable[op - 1].sjis;
+    int found = FindWord(w);
+    if (op == 28) {
+      EXPECT_EQ(found, 28);  // ２乗 is in the table, though the loop reads the digit first
+    } else {
+      EXPECT_EQ(found, op) << kWordTable[op - 1].utf8;
+    }
+  }
+}
+
+// The first match wins; a word that begins another word must stand before it.
+TEST(WordTable, NoWordIsHiddenByAnEarlierOne) {
+  for (int i = 0; i < kWordCount; ++i)
+    for (int j = i + 1; j < kWordCount; ++j)
+      EXPECT_FALSE(kWordTable[j].sjis.starts_with(kWordTable[i].sjis))
+          << kWordTable[i].utf8 << " hides " << kWordTable[j].utf8;
+}
+
+TEST(WordTable, WordsAreWholeTwoByteCharacters) {
+  for (const Word& w : kWordTable) {
+    ASSERT_EQ(w.sjis.size() % 2, 0u) << w.utf8;
+    for (size_t i = 0; i < w.sjis.size(); i += 2)
+      EXPECT_TRUE(IsLeadByte(static_cast<unsigned char>(w.sjis[i]))) << w.utf8;
+    EXPECT_LE(w.sjis.size(), 14u);
+  }
+}
+
+TEST(WordTable, LookupLongerWordsFirstAndOnCharacterBoundaries) {
+  EXPECT_EQ(FindWord("\x95\xBD\x95\xFB\x8D\xAA"), 27);  // 平方根
+  EXPECT_EQ(FindWord("\x95\xBD\x95\xFB"), 31);          // 平方
+  EXPECT_EQ(FindWord("\x8F\xE6\x8D\xAA"), 32);          // 乗根
+  EXPECT_EQ(FindWord("\x8F\xE6\x8E\x5A"), 13);          // 乗算
+  EXPECT_EQ(FindWord("\x8F\xE6"), 33);                  // 乗
+  EXPECT_EQ(FindWord("\x82\xF0"), 0);                   // を
+  EXPECT_EQ(FindWord("\x82"), 0);
+  EXPECT_EQ(FindWord(""), 0);
+  // たし inside ... の?? : a word never matches from the second byte of a character.
+  EXPECT_EQ(Arg("\xE3\x82\xA2たす"), testing::kStackEmpty);
+}
+
+TEST(WordTable, SentencesUseTheTable) {
+  struct {
+    const char* arg;
+    std::string out;
+  } cases[] = {
+      {"3と4をたす", Shown("7")},
+      {"10を2でわって3をかける", Shown("15")},
+      {"9 平方", Shown("81")},
+      {"3 4 加えて", Shown("7")},
+      {"3 4 たしざん", Shown("7")},
+      {"を", testing::kNothing},
+      {"3２乗", testing::kStackEmpty},
+      {"5、6をたす", testing::kStackEmpty},
+      {"-たす", testing::kMalformed},
+      {"3 たす", testing::kStackEmpty},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+}
+
+}  // namespace
+}  // namespace teku

@@ -1,0 +1,95 @@
+#include "values/value_stack.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/output.h"
+#include "values/stack_words.h"
+
+namespace teku {
+namespace {
+
+TEST(ValueStack, LastInFirstOutAcrossBlocks) {
+  ValueStack s;
+  const int n = 10000;  // more than two blocks
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(s.Push(i));
+  EXPECT_EQ(s.size(), static_cast<size_t>(n));
+  EXPECT_EQ(s.At(0), n - 1);
+  EXPECT_EQ(s.At(n - 1), 0);
+  Extended v;
+  for (int i = n - 1; i >= 0; --i) {
+    ASSERT_TRUE(s.Pop(v));
+    ASSERT_EQ(v, i);
+  }
+  EXPECT_TRUE(s.IsEmpty());
+  EXPECT_FALSE(s.Pop(v));
+  // Refills after shrinking.
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(s.Push(-i));
+  EXPECT_EQ(s.At(0), -(n - 1));
+}
+
+TEST(ValueStack, KeepsEveryBit) {
+  ValueStack s;
+  const Extended odd = FromBits(0x0001, 0x8000000000000001);  // smallest normals' neighbour
+  const Extended sub = FromBits(0x8000, 0x0000000000000003);  // negative subnormal
+  s.Push(odd);
+  s.Push(sub);
+  s.Push(-0.0L);
+  Extended v = 1;
+  s.Pop(v);
+  EXPECT_TRUE(SignBit(v));
+  EXPECT_EQ(v, 0);
+  s.Pop(v);
+  EXPECT_EQ(ToBits(v).sign_exponent, 0x8000);
+  EXPECT_EQ(ToBits(v).significand, 3u);
+  s.Pop(v);
+  EXPECT_EQ(ToBits(v).significand, 0x8000000000000001u);
+}
+
+class StackWords : public ::testing::Test {
+ protected:
+  Output out{-1, Encoding::kUtf8};
+  RunState run{out};
+};
+
+TEST_F(StackWords, PopOnEmptyReportsAndStops) {
+  Extended v = 42;
+  EXPECT_FALSE(Pop(run, v));
+  EXPECT_EQ(v, 42);
+  EXPECT_TRUE(run.stop);
+  EXPECT_EQ(out.captured(), "スタックが空です\n");
+  EXPECT_TRUE(IsEmpty(run));
+}
+
+TEST_F(StackWords, ShowTopOnEmptyHasNoLineEndAndKeepsFlag) {
+  ShowTop(run);
+  EXPECT_EQ(out.captured(), "スタックには何もありません");
+  EXPECT_FALSE(run.stop);
+}
+
+TEST_F(StackWords, ShowAllWritesTopFirstAndStops) {
+  ShowAll(run);
+  EXPECT_EQ(out.captured(), "");
+  EXPECT_TRUE(run.stop);
+  ClearStack(run);
+  EXPECT_FALSE(run.stop);
+  for (int i : {1, 2, 3}) Push(run, i);
+  ShowAll(run);
+  EXPECT_EQ(out.captured(),
+            "                 3\n                 2\n                 1\n");
+  EXPECT_EQ(run.stack.size(), 3u);
+  out.buffer().clear();
+  ShowTop(run);
+  EXPECT_EQ(out.captured(), "                 3");
+}
+
+TEST_F(StackWords, ClearStackEmptiesAndClearsFlag) {
+  Push(run, 1);
+  run.stop = true;
+  ClearStack(run);
+  EXPECT_FALSE(run.stop);
+  Extended v;
+  EXPECT_FALSE(Pop(run, v));
+}
+
+}  // namespace
+}  // namespace teku
