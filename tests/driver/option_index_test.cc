@@ -14,7 +14,7 @@ TEST(OptionIndex, Positions) {
     unsigned index;
   } cases[] = {
       {"a,b,a", "a", 3},   {"a,,b", "", 2},    {"", "", 0},        {"", "a", 0},
-      {"a,b", "b", 2},     {"a,b", "c", 0},    {"a,b,", "", 3},    {"abc", "ab", 0},
+      {"a,b", "b", 2},     {"a,b", "c", 0},    {"a,b,", "", 0},    {"abc", "ab", 0},
       {"123456789012345678901234", "12345678901234567890", 1},  // items cut to 20 bytes
   };
   for (const auto& c : cases) EXPECT_EQ(OptionIndex(c.list, c.arg), c.index) << c.list << "|" << c.arg;

@@ -67,7 +67,7 @@ TEST(Run, HelpText) {
   EXPECT_EQ(Arg("--help"), testing::kMalformed);
   EXPECT_EQ(Arg("HELP"), testing::kNothing);
   std::string sjis_help = RunInMemory({"-h"}, "", Encoding::kShiftJis).out;
-  EXPECT_EQ(sjis_help.substr(0, 28), "TEKU.EXE (ver 1.01) \x8F\xDA\x8D\xD7\x90\xE0\x96\xBE\n\n");
+  EXPECT_EQ(sjis_help.substr(0, 30), "TEKU.EXE (ver 1.01) \x8F\xDA\x8D\xD7\x90\xE0\x96\xBE\n\n");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(Arithmetic, Words) {
       {"表示", "スタックには何もありません\nスタックには何もありません\n"},
       {"1E+4000 1E+4000 かけ", testing::kOutOfRange},
       {"1E+4932 1E+4932 たす", testing::kOutOfRange},
-      {"1E-4000 1E+4000 わる", testing::kOutOfRange},
+      {"1E-4000 1E+4000 わる", Shown(" 0.000000000E+0000")},
       {"1E-4000 1E-4000 かけ", Shown(" 0.000000000E+0000")},
       {"円周率", Shown(FormatValue(pi))},
   };

@@ -1,0 +1,2 @@
+// Tests of the elementary functions.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Tests of the hyperbolic words; filled in with the family.
+#include <gtest/gtest.h>
