@@ -1,0 +1,190 @@
+// Golden cases: whole runs of the built program, each with its exact output.
+// The cases live in *.cases files beside this one:
+//
+//   === name
+//   arg <text>        one command-line argument (repeat for more; none: no argument)
+//   stdin <text>      standard input (repeat to append; a line end is added
+//                     unless the line ends in \c)
+//   env NAME=VALUE    one variable of the environment (default LANG=C.UTF-8)
+//   status <n>        expected exit status (default 0)
+//   stderr <text>     expected standard error (default empty)
+//   ---
+//   expected standard output, line by line
+//
+// Texts take the escapes \\ \n \r \t \c and \xNN, so that Shift-JIS bytes, CR
+// and lone bytes can be written.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Case {
+  std::string file, name;
+  std::vector<std::string> args, env;
+  std::string input, expected_out, expected_err;
+  std::vector<std::string> out_lines;  // raw, before the last blank line is dropped
+  int status = 0;
+};
+
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    char c = s[++i];
+    switch (c) {
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'c': out += "\\c"; break;  // kept for the caller
+      case 'x':
+        out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+        break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<Case> LoadCases() {
+  std::vector<Case> cases;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(TEKU_GOLDEN_DIR))
+    if (e.path().extension() == ".cases") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    Case* c = nullptr;
+    bool in_output = false;
+    while (std::getline(in, line)) {
+      if (line.starts_with("=== ")) {
+        cases.push_back({});
+        c = &cases.back();
+        c->file = path.filename();
+        c->name = line.substr(4);
+        in_output = false;
+        continue;
+      }
+      if (!c) continue;
+      if (in_output) {
+        c->out_lines.push_back(line);
+        continue;
+      }
+      if (line.empty() || line[0] == '#') continue;
+      if (line == "---") {
+        in_output = true;
+        continue;
+      }
+      size_t sp = line.find(' ');
+      std::string key = line.substr(0, sp);
+      std::string value = sp == std::string::npos ? "" : Unescape(line.substr(sp + 1));
+      if (key == "arg") {
+        c->args.push_back(value);
+      } else if (key == "stdin") {
+        if (value.ends_with("\\c"))
+          c->input += value.substr(0, value.size() - 2);
+        else
+          c->input += value + "\n";
+      } else if (key == "env") {
+        c->env.push_back(value);
+      } else if (key == "status") {
+        c->status = std::stoi(value);
+      } else if (key == "stderr") {
+        c->expected_err += value + "\n";
+      } else {
+        ADD_FAILURE() << path << ": unknown key " << key;
+      }
+    }
+  }
+  // A blank line separates one case from the next; it is not output.
+  for (Case& c : cases) {
+    if (!c.out_lines.empty() && c.out_lines.back().empty()) c.out_lines.pop_back();
+    for (const std::string& l : c.out_lines) c.expected_out += Unescape(l) + "\n";
+  }
+  return cases;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Result {
+  std::string out, err;
+  int status = -1;
+};
+
+Result RunCase(const Case& c) {
+  char dir_template[] = "/tmp/teku-golden-XXXXXX";
+  std::string dir = mkdtemp(dir_template);
+  std::string in_path = dir + "/in", out_path = dir + "/out", err_path = dir + "/err";
+  std::ofstream(in_path, std::ios::binary) << c.input;
+
+  std::vector<std::string> argv_s = {TEKU_BINARY};
+  argv_s.insert(argv_s.end(), c.args.begin(), c.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env_s;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    if (!v.starts_with("LANG=") && !v.starts_with("LC_")) env_s.push_back(v);
+  }
+  if (c.env.empty()) env_s.push_back("LANG=C.UTF-8");
+  env_s.insert(env_s.end(), c.env.begin(), c.env.end());
+  std::vector<char*> envp;
+  for (auto& e : env_s) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, in_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  Result r;
+  if (posix_spawn(&pid, TEKU_BINARY, &fa, nullptr, argv.data(), envp.data()) == 0) {
+    int wstatus;
+    waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  r.out = Slurp(out_path);
+  r.err = Slurp(err_path);
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+TEST(Golden, AllCases) {
+  std::vector<Case> cases = LoadCases();
+  ASSERT_FALSE(cases.empty());
+  for (const Case& c : cases) {
+    Result r = RunCase(c);
+    EXPECT_EQ(r.out, c.expected_out) << c.file << ": " << c.name;
+    EXPECT_EQ(r.err, c.expected_err) << c.file << ": " << c.name;
+    EXPECT_EQ(r.status, c.status) << c.file << ": " << c.name;
+  }
+}
+
+}  // namespace
