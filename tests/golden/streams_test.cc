@@ -52,4 +52,13 @@ TEST(Streams, NothingOnStandardErrorInOrderlyRuns) {
   EXPECT_EQ(r.out, "status 0\n");
 }
 
+TEST(Streams, OutOfMemoryIsAnOrderlyReport) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
+#endif
+  // 40 million values do not fit in 400 MB of address space.
+  Shell r = Sh("ulimit -v 400000; yes 1 | head -n 40000000 | $TEKU 2>&1; echo \"status $?\"");
+  EXPECT_EQ(r.out, "メモリが足りません\nstatus 0\n");
+}
+
 }  // namespace
