@@ -4,7 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#ifdef TEKU_HAVE_READLINE
+#include <readline/history.h>
+#include <readline/readline.h>
+#endif
 
 namespace teku {
 namespace {
@@ -20,8 +28,52 @@ size_t FindLineEnd(std::string_view s, size_t from) {
 
 }  // namespace
 
+bool LineReader::UseTerminal() {
+#ifdef TEKU_HAVE_READLINE
+  if (fd_ != 0) return false;
+  FILE* echo = isatty(1) ? stdout : isatty(2) ? stderr : nullptr;
+  if (echo == nullptr) return false;
+  // Only readline looks at the locale: it needs the character type to move
+  // and delete by whole characters. teku itself formats and converts
+  // everything on its own and reads no other category.
+  std::setlocale(LC_CTYPE, "");
+  rl_instream = stdin;
+  rl_outstream = echo;
+  rl_readline_name = "teku";
+  terminal_ = true;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// One line from readline, with an LF after it, appended to the buffer; false
+// at the end of the input (Ctrl-D on an empty line).
+bool LineReader::FillFromTerminal() {
+#ifdef TEKU_HAVE_READLINE
+  if (pos_ > 0) {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+  }
+  char* typed = readline("");
+  if (typed == nullptr) {
+    ended_ = true;
+    return false;
+  }
+  if (typed[0] != '\0') add_history(typed);
+  buffer_.append(typed);
+  buffer_.push_back('\n');
+  std::free(typed);
+  return true;
+#else
+  ended_ = true;
+  return false;
+#endif
+}
+
 bool LineReader::Fill() {
   if (ended_) return false;
+  if (terminal_) return FillFromTerminal();
   if (fd_ < 0) {
     ended_ = true;
     return false;

@@ -1,5 +1,6 @@
-// LineReader: input lines from standard input or from memory. A line ends at
-// LF, CR or CR LF; the byte 0x1A ends the input.
+// LineReader: input lines from standard input, from memory or, at a terminal,
+// from GNU readline. A line ends at LF, CR or CR LF; the byte 0x1A ends the
+// input.
 #ifndef TEKU_DRIVER_LINE_READER_H_
 #define TEKU_DRIVER_LINE_READER_H_
 
@@ -17,6 +18,14 @@ class LineReader {
   // Reads from the bytes, which must outlive the reader.
   explicit LineReader(std::string_view bytes) : fd_(-1), memory_(bytes) {}
 
+  // Reads standard input through GNU readline: line editing, in-session
+  // history, no prompt, no history file. The typed text passes through the
+  // same line ends as any other input. Returns false, and changes nothing,
+  // when teku was built without readline or when neither standard output nor
+  // standard error is a terminal to echo on.
+  bool UseTerminal();
+  bool terminal() const { return terminal_; }
+
   // The next line, without its line end, valid until the next call. kEnd
   // when the input has ended; kError (errno in error()) when reading failed.
   Status Next(std::string_view& line);
@@ -26,7 +35,9 @@ class LineReader {
 
  private:
   bool Fill();  // reads more; false at the end or on an error
+  bool FillFromTerminal();
   int fd_;
+  bool terminal_ = false;
   std::string_view memory_;
   std::string buffer_;
   size_t pos_ = 0;

@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   teku::LineReader input(0);
+  // Typed lines are edited with readline; redirected input is read as it is.
+  if (args.empty() && isatty(0)) input.UseTerminal();
   teku::Output out(1, teku::LocaleEncoding());
   std::string error;
   int status = teku::RunProgram(args, input, out, error);
