@@ -1,16 +1,141 @@
-// Placeholder until the family is written.
 #include "operations/combinatorial.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include "operations/arithmetic.h"
+#include "operations/elementary.h"
+#include "operations/steps.h"
+#include "values/stack_words.h"
+
 namespace teku {
-std::optional<Extended> Permutations(RunState&, Extended, Extended) { return std::nullopt; }
-std::optional<Extended> RepeatedPermutations(RunState&, Extended, Extended) { return std::nullopt; }
-std::optional<Extended> Combinations(RunState&, Extended, Extended) { return std::nullopt; }
-std::optional<Extended> Factorial(RunState&, Extended) { return std::nullopt; }
-std::optional<Extended> IntegerRemainder(RunState&, Extended, Extended) { return std::nullopt; }
-void PermutationsWord(RunState&) {  }
-void RepeatedPermutationsWord(RunState&) {  }
-void CombinationsWord(RunState&) {  }
-void RepeatedCombinationsWord(RunState&) {  }
-void FactorialWord(RunState&) {  }
-void RemainderWord(RunState&) {  }
+namespace {
+
+// v truncated toward zero to a 32-bit integer; false when the truncation lies
+// outside −2147483648 … 2147483647 (the test is written so that a NaN fails
+// it too).
+bool Truncate32(Extended v, int32_t& n) {
+  Extended t = std::trunc(v);
+  if (!(t >= -2147483648.0L && t <= 2147483647.0L)) return false;
+  n = static_cast<int32_t>(t);
+  return true;
+}
+
+// n := trunc(x) and r := trunc(y), then the guard shared by the counting words:
+// both positive and n ≥ r. Makes the out-of-range report when it fails.
+bool CountOperands(RunState& run, Extended x, Extended y, int32_t& n, int32_t& r) {
+  if (!Truncate32(x, n) || !Truncate32(y, r) || n <= 0 || r <= 0 || n < r) {
+    ReportOutOfRange(run);
+    return false;
+  }
+  return true;
+}
+
+std::optional<Extended> OutOfRange(RunState& run) {
+  ReportOutOfRange(run);
+  return std::nullopt;
+}
+
+}  // namespace
+
+// p := i × p for i = n − r + 1 … n; the running value only grows, so once it
+// is infinite the result is beyond the range and the loop ends there.
+std::optional<Extended> Permutations(RunState& run, Extended x, Extended y) {
+  int32_t n, r;
+  if (!CountOperands(run, x, y, n, r)) return std::nullopt;
+  Extended p = 1;
+  for (int32_t i = n - r + 1;; ++i) {
+    p = i * p;
+    if (!std::isfinite(p)) return OutOfRange(run);
+    if (i == n) break;  // i never steps past n, which may be INT32_MAX
+  }
+  return p;
+}
+
+// n^r as exp(r × ln n), each step correctly rounded; where that overflows,
+// the true power when it fits.
+std::optional<Extended> RepeatedPermutations(RunState& run, Extended x, Extended y) {
+  int32_t n, r;
+  if (!CountOperands(run, x, y, n, r)) return std::nullopt;
+  Steps s;
+  Extended v = s.Ln(n);
+  v = s.Mul(r, v);
+  v = s.Exp(v);
+  if (s.ok && std::isfinite(v)) return v;
+  Extended e = ExactValue(Exact::kPow, n, r);
+  if (std::isfinite(e)) return e;
+  return OutOfRange(run);
+}
+
+// c := (c × a) ÷ b for a = n, n − 1, … and b = r, r − 1, … 1: the running
+// value is not always whole, which decides the last bits (8 over 3 comes out
+// one unit in the last place above 56). With r up to 2^31 − 1 the loop can
+// run about 2 × 10^9 times, so it is nothing but the dependent multiply and
+// divide; an overflow inside it stays infinite to the end (every factor and
+// divisor is at least 1) and is handled after it: the true C(n, r) when that
+// fits, otherwise the report.
+std::optional<Extended> Combinations(RunState& run, Extended x, Extended y) {
+  int32_t n, r;
+  if (!CountOperands(run, x, y, n, r)) return std::nullopt;
+  Extended c = 1;
+  for (int32_t a = n, b = r; b > 0; --a, --b) c = (c * a) / b;
+  if (std::isfinite(c)) return c;
+  Extended e = ExactValue(Exact::kBinomial, n, r);
+  if (std::isfinite(e)) return e;
+  return OutOfRange(run);
+}
+
+// 1754! is the largest factorial in the range; the loop stops at the first
+// product beyond it.
+std::optional<Extended> Factorial(RunState& run, Extended y) {
+  int32_t n;
+  if (!Truncate32(y, n) || n <= 0) return OutOfRange(run);
+  Extended f = 1;
+  for (int32_t i = 2; i <= n; ++i) {
+    f = i * f;
+    if (!std::isfinite(f)) return OutOfRange(run);
+  }
+  return f;
+}
+
+std::optional<Extended> IntegerRemainder(RunState& run, Extended x, Extended y) {
+  int32_t n, m;
+  if (!Truncate32(x, n) || !Truncate32(y, m) || n <= 0 || m <= 0) return OutOfRange(run);
+  return static_cast<Extended>(n % m);
+}
+
+namespace {
+
+using TwoOperandCount = std::optional<Extended> (*)(RunState&, Extended, Extended);
+
+void PushCount(RunState& run, TwoOperandCount count) {
+  Extended x, y;
+  if (!PopTwo(run, x, y)) return;
+  if (std::optional<Extended> v = count(run, x, y)) Push(run, *v);
+}
+
+}  // namespace
+
+void PermutationsWord(RunState& run) { PushCount(run, Permutations); }
+void RepeatedPermutationsWord(RunState& run) { PushCount(run, RepeatedPermutations); }
+void CombinationsWord(RunState& run) { PushCount(run, Combinations); }
+
+// (x + y) − 1 is formed from the operands as they are, before truncation, so
+// fractional parts can add up to a whole: 2.5 and 2.5 choose from 4.
+void RepeatedCombinationsWord(RunState& run) {
+  Extended x, y;
+  if (!PopTwo(run, x, y)) return;
+  Extended kinds = x + y;
+  kinds = kinds - 1;
+  if (std::optional<Extended> v = Combinations(run, kinds, y)) Push(run, *v);
+}
+
+void FactorialWord(RunState& run) {
+  Extended y;
+  if (!Pop(run, y)) return;
+  if (std::optional<Extended> v = Factorial(run, y)) Push(run, *v);
+}
+
+void RemainderWord(RunState& run) { PushCount(run, IntegerRemainder); }
+
 }  // namespace teku
