@@ -47,7 +47,7 @@ TEST(Arithmetic, Words) {
       {"-2.5 正数部", Shown("-2.000000000E+0000")},
       {"-2.5 小数部", Shown("-5.000000000E-0001")},
       {"2.5 小数部", Shown("0.50000000000")},
-      {"3 ２乗", Shown("9")},
+      {"3 ２乗", Shown("9.00000000000")},  // ２ is a number, 乗 the power: 9 up to the last bit
       {"3 自乗", Shown("9")},
       {"3 二乗", Shown("9")},
       {"3 平方", Shown("9")},
