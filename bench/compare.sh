@@ -1,0 +1,149 @@
+#!/bin/sh
+# Measures teku side by side with its peers (dc, bc, calc, iconv, a plain C++
+# chain) and prints every ratio. From a clean clone, as root or with sudo:
+#
+#   bench/compare.sh            the full workloads (about five minutes)
+#   bench/compare.sh --quick    a tenth of every workload, for a smoke run
+#
+# Installs what is missing, builds teku and the helpers into build-bench/
+# (TEKU_BENCH_BUILD overrides), writes the workloads into /tmp/teku-bench/
+# (TEKU_BENCH_WORK overrides) and runs everything with hyperfine. Nothing
+# here is part of the test suite.
+set -e
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+packages="cmake ninja-build g++ libgtest-dev libmpfr-dev libgmp-dev libreadline-dev
+  libbenchmark-dev hyperfine dc bc apcalc"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing" >&2
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing >/dev/null
+fi
+
+build=${TEKU_BENCH_BUILD:-build-bench}
+case $build in /*) ;; *) build="$root/$build" ;; esac
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKU_BUILD_BENCH=ON >/dev/null
+ninja -C "$build" teku teku_make_workloads teku_chain teku_peak_rss >/dev/null
+teku="$build/teku"
+bench="$build/bench"
+
+work=${TEKU_BENCH_WORK:-/tmp/teku-bench}
+mkdir -p "$work"
+if [ $quick -eq 1 ]; then
+  arith_lines=100000 func_lines=20000 prose_bytes=5000000 startups=30
+  word_n=2147483647 word_r=214748364 chain_runs=3
+else
+  arith_lines=1000000 func_lines=200000 prose_bytes=50000000 startups=300
+  word_n=2147483647 word_r=2147483646 chain_runs=3
+fi
+"$bench/teku_make_workloads" "$work" $arith_lines $func_lines $prose_bytes
+iconv -f UTF-8 -t CP932 "$work/arith.utf8.txt" >"$work/arith.sjis.txt"
+iconv -f UTF-8 -t CP932 "$work/func.utf8.txt" >"$work/func.sjis.txt"
+# The Shift-JIS prose is made as large as the UTF-8 prose.
+iconv -f UTF-8 -t CP932 "$work/prose.utf8.txt" >"$work/prose.part"
+: >"$work/prose.sjis.txt"
+while [ "$(wc -c <"$work/prose.sjis.txt")" -lt "$prose_bytes" ]; do
+  cat "$work/prose.part" >>"$work/prose.sjis.txt"
+done
+rm -f "$work/prose.part"
+head -n 1 "$work/arith.utf8.txt" >"$work/arith1.utf8.txt"
+cat >"$work/startup.sh" <<EOF
+i=0
+while [ \$i -lt $startups ]; do "\$@" >/dev/null; i=\$((i + 1)); done
+EOF
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# Every program is first run once to show that it computes the same thing.
+echo "== results (each program once)"
+printf '  teku arith  %s\n' "$("$teku" <"$work/arith.utf8.txt")"
+printf '  dc arith    %s\n' "$(dc <"$work/arith.dc")"
+printf '  bc arith    %s\n' "$(bc -l <"$work/arith.bc")"
+printf '  calc arith  %s\n' "$(calc -q -p <"$work/arith.calc")"
+printf '  teku func   %s\n' "$("$teku" <"$work/func.utf8.txt")"
+printf '  bc func     %s\n' "$(bc -l <"$work/func.bc")"
+printf '  calc func   %s\n' "$(calc -q -p <"$work/func.calc")"
+printf '  teku prose  %s\n' "$("$teku" <"$work/prose.utf8.txt")"
+
+csv="$work/results"
+mkdir -p "$csv"
+# run NAME RUNS COMMAND... : hyperfine over the commands, results in NAME.csv
+run() {
+  name=$1 runs=$2
+  shift 2
+  hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv "$csv/$name.csv" "$@" >"$csv/$name.log" 2>&1 ||
+    { cat "$csv/$name.log"; exit 1; }
+}
+# mean NAME ROW : mean seconds of the ROW-th command (1-based) of NAME.csv
+mean() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$csv/$1.csv"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a * 1000 }'; }
+mbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.0f MB/s", s / t / 1e6 }'; }
+
+echo "== 1. start-up, $startups invocations in a shell loop"
+run startup 10 \
+  "sh $work/startup.sh $teku 3と4をたす" \
+  "sh $work/startup.sh dc -e '3 4 + p'" \
+  "sh $work/startup.sh /bin/true"
+t_teku=$(mean startup 1) t_dc=$(mean startup 2) t_true=$(mean startup 3)
+echo "  teku 3と4をたす  $(ms "$t_teku")   dc -e  $(ms "$t_dc")   /bin/true  $(ms "$t_true")"
+echo "  teku / dc -e = $(ratio "$t_teku" "$t_dc")   (target <= 1.0)"
+echo "  above /bin/true: teku $(ms "$(awk -v a="$t_teku" -v b="$t_true" -v n=$startups 'BEGIN{print (a-b)/n}')")," \
+  "dc $(ms "$(awk -v a="$t_dc" -v b="$t_true" -v n=$startups 'BEGIN{print (a-b)/n}')") per invocation"
+
+echo "== 2. arithmetic, $arith_lines lines of (a × b + c) ÷ d"
+run arith 3 \
+  "sh -c 'exec $teku <$work/arith.utf8.txt'" \
+  "sh -c 'exec $teku <$work/arith.sjis.txt'" \
+  "sh -c 'exec dc <$work/arith.dc'" \
+  "sh -c 'exec bc -l <$work/arith.bc'" \
+  "sh -c 'exec calc -q -p <$work/arith.calc'"
+a_utf8=$(mean arith 1) a_sjis=$(mean arith 2) a_dc=$(mean arith 3) a_bc=$(mean arith 4) a_calc=$(mean arith 5)
+echo "  teku UTF-8 $(ms "$a_utf8")  teku Shift-JIS $(ms "$a_sjis")  dc $(ms "$a_dc")  bc -l $(ms "$a_bc")  calc $(ms "$a_calc")"
+echo "  bc -l / teku = $(ratio "$a_bc" "$a_utf8") (UTF-8), $(ratio "$a_bc" "$a_sjis") (Shift-JIS)   (target >= 20)"
+echo "  dc / teku = $(ratio "$a_dc" "$a_utf8")   calc / teku = $(ratio "$a_calc" "$a_utf8")"
+rss_full=$("$bench/teku_peak_rss" "$work/arith.utf8.txt" "$teku")
+rss_one=$("$bench/teku_peak_rss" "$work/arith1.utf8.txt" "$teku")
+dc_full=$("$bench/teku_peak_rss" "$work/arith.dc" dc)
+echo "  peak memory: teku $rss_full kB ($rss_one kB for one line): $(awk -v a="$rss_full" -v b="$rss_one" -v n=$arith_lines \
+  'BEGIN { printf "%.1f", (a - b) * 1024 / (n - 1) }') bytes per stacked value (target <= 40);" \
+  "dc $dc_full kB: $(awk -v a="$dc_full" -v n=$arith_lines 'BEGIN { printf "%.1f", a * 1024 / n }') bytes per value"
+
+echo "== 3. functions, $func_lines lines of 正弦 逆正接 指数 自然対数 平方根 in turn"
+run func 3 \
+  "sh -c 'exec $teku <$work/func.utf8.txt'" \
+  "sh -c 'exec bc -l <$work/func.bc'" \
+  "sh -c 'exec calc -q -p <$work/func.calc'"
+f_teku=$(mean func 1) f_bc=$(mean func 2) f_calc=$(mean func 3)
+echo "  teku $(ms "$f_teku")  bc -l $(ms "$f_bc")  calc $(ms "$f_calc")"
+echo "  bc -l / teku = $(ratio "$f_bc" "$f_teku")   calc / teku = $(ratio "$f_calc" "$f_teku")   (target > 1 for both)"
+
+echo "== 4. scanning Japanese prose with no word and no number"
+s_sjis_size=$(wc -c <"$work/prose.sjis.txt") s_utf8_size=$(wc -c <"$work/prose.utf8.txt")
+run scan 5 \
+  "sh -c 'exec $teku <$work/prose.sjis.txt'" \
+  "sh -c 'exec $teku <$work/prose.utf8.txt'" \
+  "iconv -f UTF-8 -t CP932 -o /dev/null $work/prose.utf8.txt"
+s_sjis=$(mean scan 1) s_utf8=$(mean scan 2) s_iconv=$(mean scan 3)
+echo "  Shift-JIS $s_sjis_size bytes: teku $(ms "$s_sjis") = $(mbps "$s_sjis_size" "$s_sjis")   (target >= 300 MB/s)"
+echo "  UTF-8 $s_utf8_size bytes: teku $(ms "$s_utf8") = $(mbps "$s_utf8_size" "$s_utf8"), iconv alone $(ms "$s_iconv")"
+echo "  teku UTF-8 / iconv = $(ratio "$s_utf8" "$s_iconv")   (target <= 1.5)"
+
+echo "== 5. the worst single word 「$word_n $word_r 組み合わせ」"
+run word "$chain_runs" \
+  "$teku '$word_n $word_r 組み合わせ'" \
+  "$bench/teku_chain $word_n $word_r"
+w_teku=$(mean word 1) w_chain=$(mean word 2)
+echo "  teku $(ms "$w_teku")   plain C++ chain $(ms "$w_chain")"
+echo "  teku / chain = $(ratio "$w_teku" "$w_chain")   (target about 1)"
+echo "hyperfine logs and CSV files: $csv"

@@ -1,0 +1,122 @@
+// Writes the workload files of compare.sh into a directory, for teku (UTF-8;
+// compare.sh makes the Shift-JIS copies with iconv) and for the peers dc,
+// bc and calc. The same calculation goes to every program.
+//
+//   teku_make_workloads DIR [ARITH_LINES FUNC_LINES PROSE_BYTES]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+FILE* Open(const std::string& dir, const char* name) {
+  std::string path = dir + "/" + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  return f;
+}
+
+void Close(FILE* f) {
+  if (std::fclose(f) != 0) {
+    std::perror("write");
+    std::exit(1);
+  }
+}
+
+// Workload 2: (a × b + c) ÷ d on every line, with numbers that vary from line
+// to line; every result stays on the stack in teku and dc.
+void Arithmetic(const std::string& dir, long lines) {
+  FILE* teku = Open(dir, "arith.utf8.txt");
+  FILE* dc = Open(dir, "arith.dc");
+  FILE* bc = Open(dir, "arith.bc");
+  FILE* calc = Open(dir, "arith.calc");
+  std::fputs("20k\n", dc);
+  std::fputs("scale=20\n", bc);
+  for (long i = 0; i < lines; ++i) {
+    long a = i % 1000, b = 3 + i % 7, c = 4 + i % 11, d = 7 + i % 13;
+    std::fprintf(teku, "%ld.5 %ld かけ %ld たす %ld わる\n", a, b, c, d);
+    std::fprintf(dc, "%ld.5 %ld * %ld + %ld /\n", a, b, c, d);
+    std::fprintf(bc, "r=(%ld.5*%ld+%ld)/%ld\n", a, b, c, d);
+    std::fprintf(calc, "r=(%ld.5*%ld+%ld)/%ld;\n", a, b, c, d);
+  }
+  std::fputs("p\n", dc);
+  std::fputs("r\n", bc);
+  std::fputs("print r;\n", calc);
+  Close(teku);
+  Close(dc);
+  Close(bc);
+  Close(calc);
+}
+
+// Workload 3: sine, arctangent, exponential, natural logarithm and square
+// root in turn, over arguments 0.01 ... 10.01.
+void Functions(const std::string& dir, long lines) {
+  static const char* const kTeku[] = {"正弦", "逆正接", "指数", "自然対数", "平方根"};
+  static const char* const kBc[] = {"s", "a", "e", "l", "sqrt"};
+  static const char* const kCalc[] = {"sin", "atan", "exp", "ln", "sqrt"};
+  FILE* teku = Open(dir, "func.utf8.txt");
+  FILE* bc = Open(dir, "func.bc");
+  FILE* calc = Open(dir, "func.calc");
+  std::fputs("scale=20\n", bc);
+  for (long i = 0; i < lines; ++i) {
+    long hundredths = 1 + i % 1001;  // 0.01 ... 10.01
+    int f = static_cast<int>(i % 5);
+    char arg[32];
+    std::snprintf(arg, sizeof arg, "%ld.%02ld", hundredths / 100, hundredths % 100);
+    std::fprintf(teku, "%s %s\n", arg, kTeku[f]);
+    std::fprintf(bc, "r=%s(%s)\n", kBc[f], arg);
+    std::fprintf(calc, "r=%s(%s);\n", kCalc[f], arg);
+  }
+  std::fputs("r\n", bc);
+  std::fputs("print r;\n", calc);
+  Close(teku);
+  Close(bc);
+  Close(calc);
+}
+
+// Workload 4: Japanese prose in which no word of teku's table and no number
+// begins anywhere, in lines of about 60 characters.
+void Prose(const std::string& dir, long bytes) {
+  static const char* const kSentences[] = {
+      "吾輩は猫である。", "名前はまだ無い。", "どこで生れたかとんと見当がつかぬ。",
+      "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。",
+      "吾輩はここで始めて人間というものを見た。", "しかもあとで聞くとそれは書生という",
+      "人間中で一番獰悪な種族であったそうだ。", "この書生というのは時々我々を捕えて",
+      "煮て食うという話である。", "しかしその当時は何という考もなかったから",
+      "別段恐しいとも思わなかった。", "ただ彼の掌に載せられてスーと持ち上げられた時",
+      "何だかフワフワした感じがあったばかりである。",
+  };
+  FILE* f = Open(dir, "prose.utf8.txt");
+  long written = 0;
+  std::string line;
+  for (size_t k = 0; written < bytes; ++k) {
+    line += kSentences[k % (sizeof kSentences / sizeof kSentences[0])];
+    if (line.size() >= 180) {  // about 60 characters of 3 bytes
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), f);
+      written += static_cast<long>(line.size());
+      line.clear();
+    }
+  }
+  Close(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 5) {
+    std::fprintf(stderr, "usage: %s DIR [ARITH_LINES FUNC_LINES PROSE_BYTES]\n", argv[0]);
+    return 2;
+  }
+  std::string dir = argv[1];
+  long arith = argc == 5 ? std::atol(argv[2]) : 1000000;
+  long func = argc == 5 ? std::atol(argv[3]) : 200000;
+  long prose = argc == 5 ? std::atol(argv[4]) : 50000000;
+  Arithmetic(dir, arith);
+  Functions(dir, func);
+  Prose(dir, prose);
+  return 0;
+}
