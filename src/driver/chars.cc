@@ -3,12 +3,23 @@
 namespace teku {
 
 void SkipComment(LineBuffer& line) {
-  if (line.empty()) return;
-  if (line[0] != '{' && !line.starts_with("\x81\x6F")) return;
-  for (;;) {
-    std::string_view c = TakeChar(line);
-    if (c.empty() || c == "}" || c == "\x81\x70") return;
+  if (!BeginsComment(line)) return;
+  // The characters are taken one by one, so a closing bracket byte that is
+  // the second byte of a two-byte character ends nothing.
+  const char* p = line.data();
+  const char* end = p + line.size();
+  while (p < end) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (IsLeadByte(c) && end - p >= 2) {
+      bool closing = c == 0x81 && static_cast<unsigned char>(p[1]) == 0x70;  // ｝
+      p += 2;
+      if (closing) break;
+    } else {
+      ++p;
+      if (c == '}') break;
+    }
   }
+  line.remove_prefix(static_cast<size_t>(p - line.data()));
 }
 
 }  // namespace teku

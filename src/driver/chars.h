@@ -27,6 +27,11 @@ inline std::string_view TakeChar(LineBuffer& text) {
 
 inline void SkipChar(LineBuffer& text) { TakeChar(text); }
 
+// Whether a brace comment begins the text: "{" or "｛".
+inline bool BeginsComment(std::string_view text) {
+  return !text.empty() && (text[0] == '{' || (text.size() >= 2 && text[0] == '\x81' && text[1] == '\x6F'));
+}
+
 // Removes a brace comment from the front of the line, if one begins there.
 // Either closing bracket ends either kind; an unclosed comment runs to the end.
 void SkipComment(LineBuffer& line);

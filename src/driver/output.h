@@ -37,6 +37,8 @@ class Output {
   // Writes what is gathered; false once any write has failed.
   bool Flush();
   bool failed() const { return error_ != 0; }
+  // Whether bytes are gathered that Flush() would write.
+  bool pending() const { return fd_ >= 0 && !buffer_.empty(); }
   int error() const { return error_; }
   std::string& buffer() { return buffer_; }
   const std::string& captured() const { return buffer_; }

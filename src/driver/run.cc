@@ -53,7 +53,9 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
   } else {
     for (;;) {
       // Whatever the last line wrote is shown before waiting for the next.
-      if (!input.HasBufferedLine() && !out.Flush()) break;
+      // (Looking for a buffered line costs a scan of it: only when there is
+      // something to show.)
+      if (out.pending() && !input.HasBufferedLine() && !out.Flush()) break;
       std::string_view raw;
       LineReader::Status status = input.Next(raw);
       if (status == LineReader::kError) {

@@ -14,39 +14,62 @@ namespace {
 
 constexpr int kMaxExponent = 4998;
 
+inline unsigned char Byte(std::string_view t, size_t i) { return static_cast<unsigned char>(t[i]); }
+
 bool IsFullWidthDigit(std::string_view t) {
-  return t.size() >= 2 && static_cast<unsigned char>(t[0]) == 0x82 &&
-         static_cast<unsigned char>(t[1]) >= 0x4F && static_cast<unsigned char>(t[1]) <= 0x58;
+  return t.size() >= 2 && Byte(t, 0) == 0x82 && Byte(t, 1) >= 0x4F && Byte(t, 1) <= 0x58;
 }
 
-bool StartsWith(std::string_view t, std::string_view p) { return t.substr(0, p.size()) == p; }
-
-// The exponent marker at the front of the line: 'E' plus its sign, removed;
-// or 0 when there is none. A marker must not mix widths.
+// The exponent marker at the front of the line: "E+" or "E-", removed; or 0
+// when there is none. A marker carries its sign and must not mix widths:
+// E+ e+ E- e- (2 bytes), Ｅ＋ ｅ＋ Ｅ－ ｅ－ (4 bytes).
 const char* TakeExponentMarker(LineBuffer& line) {
-  static constexpr struct {
-    std::string_view bytes;
-    const char* text;
-  } kMarkers[] = {
-      {"E+", "E+"}, {"e+", "E+"}, {"E-", "E-"}, {"e-", "E-"},
-      {"\x82\x64\x81\x7B", "E+"}, {"\x82\x85\x81\x7B", "E+"},
-      {"\x82\x64\x81\x7C", "E-"}, {"\x82\x85\x81\x7C", "E-"},
-  };
-  for (const auto& m : kMarkers) {
-    if (StartsWith(line, m.bytes)) {
-      line.remove_prefix(m.bytes.size());
-      return m.text;
-    }
+  if (line.size() >= 2 && (line[0] == 'E' || line[0] == 'e') && (line[1] == '+' || line[1] == '-')) {
+    const char* marker = line[1] == '+' ? "E+" : "E-";
+    line.remove_prefix(2);
+    return marker;
+  }
+  if (line.size() >= 4 && Byte(line, 0) == 0x82 && (Byte(line, 1) == 0x64 || Byte(line, 1) == 0x85) &&
+      Byte(line, 2) == 0x81 && (Byte(line, 3) == 0x7B || Byte(line, 3) == 0x7C)) {
+    const char* marker = Byte(line, 3) == 0x7B ? "E+" : "E-";
+    line.remove_prefix(4);
+    return marker;
   }
   return nullptr;
 }
+
+// The NumberText being gathered: on the stack while it is short, as most
+// numbers are, in a string beyond that.
+class NumberText {
+ public:
+  void Append(char c) {
+    if (n_ < sizeof small_) {
+      small_[n_++] = c;
+      return;
+    }
+    if (large_.empty()) large_.assign(small_, n_);
+    large_ += c;
+    ++n_;
+  }
+  void Append(const char* s) {
+    for (; *s; ++s) Append(*s);
+  }
+  std::string_view view() const { return n_ <= sizeof small_ ? std::string_view(small_, n_) : large_; }
+
+ private:
+  char small_[64];
+  size_t n_ = 0;
+  std::string large_;
+};
+
+std::optional<Extended> Convert(std::string_view text, size_t marker);
 
 }  // namespace
 
 bool IsNumberStart(std::string_view text) {
   if (text.empty()) return false;
   unsigned char c = static_cast<unsigned char>(text[0]);
-  if (IsLeadByte(c)) return IsFullWidthDigit(text) || StartsWith(text, "\x81\x7C");
+  if (IsLeadByte(c)) return IsFullWidthDigit(text) || (text.size() >= 2 && c == 0x81 && Byte(text, 1) == 0x7C);
   return (c >= '0' && c <= '9') || c == '-';
 }
 
@@ -74,27 +97,29 @@ char NextNumberChar(LineBuffer& line) {
 }
 
 void ReadNumber(RunState& run, LineBuffer& line) {
-  std::string text;
+  NumberText text;
   Extended sign = 1;
-  if (StartsWith(line, "-")) {
+  if (!line.empty() && line[0] == '-') {
     sign = -1;
     line.remove_prefix(1);
-  } else if (StartsWith(line, "\x81\x7C")) {
+  } else if (line.size() >= 2 && Byte(line, 0) == 0x81 && Byte(line, 1) == 0x7C) {
     sign = -1;
     line.remove_prefix(2);
   }
   while (char c = NextNumberChar(line)) {
-    if (c != ',') text += c;
+    if (c != ',') text.Append(c);
   }
+  size_t marker_at = std::string_view::npos;
   if (const char* marker = TakeExponentMarker(line)) {
-    text += marker;
+    marker_at = text.view().size();
+    text.Append(marker);
     for (;;) {
       char c = NextNumberChar(line);
       if (c < '0' || c > '9') break;  // a point or comma here is removed and lost
-      text += c;
+      text.Append(c);
     }
   }
-  std::optional<Extended> value = ConvertNumberText(text);
+  std::optional<Extended> value = Convert(text.view(), marker_at);
   if (!value) {
     run.out.Line(texts::kMalformed);
     run.stop = true;
@@ -103,15 +128,24 @@ void ReadNumber(RunState& run, LineBuffer& line) {
   Push(run, *value * sign);
 }
 
+namespace {
+
+// ConvertNumberText with the position of the exponent marker already known
+// (npos when there is none).
+//
 // The value is built digit by digit (A = A * 10 + d, each step rounded) and
 // then scaled by the power of ten, so that its last bits are fixed by these
-// steps in this order. A mantissa too long for that to work (A overflows, or
-// the power of ten lies beyond the table) is converted in one correctly
-// rounded step instead.
-std::optional<Extended> ConvertNumberText(std::string_view text) {
-  size_t marker = text.find('E');
+// steps in this order. While A is a whole number below 2^64 every one of
+// those Extended steps is exact, so A is gathered as a 64-bit integer and
+// converted (exactly) once; from the first step that would leave that range
+// on, the steps are Extended operations. A mantissa too long for that to
+// work (A overflows, or the power of ten lies beyond the table) is converted
+// in one correctly rounded step instead.
+std::optional<Extended> Convert(std::string_view text, size_t marker) {
   std::string_view mantissa = text.substr(0, marker);
   if (mantissa.empty()) return std::nullopt;
+  uint64_t whole = 0;
+  bool extended = false;
   Extended a = 0;
   int points = 0;
   int64_t after_point = 0;
@@ -120,10 +154,20 @@ std::optional<Extended> ConvertNumberText(std::string_view text) {
       if (++points > 1) return std::nullopt;
       continue;
     }
-    a = a * 10;
-    a = a + (c - '0');
+    unsigned d = static_cast<unsigned>(c - '0');
+    if (!extended && whole <= (UINT64_MAX - d) / 10) {
+      whole = whole * 10 + d;
+    } else {
+      if (!extended) {
+        a = static_cast<Extended>(whole);
+        extended = true;
+      }
+      a = a * 10;
+      a = a + d;
+    }
     if (points) ++after_point;
   }
+  if (!extended) a = static_cast<Extended>(whole);
   int64_t exponent = 0;
   if (marker != std::string_view::npos) {
     std::string_view digits = text.substr(marker + 2);
@@ -143,5 +187,9 @@ std::optional<Extended> ConvertNumberText(std::string_view text) {
   if (std::isinf(value)) return std::nullopt;
   return value;
 }
+
+}  // namespace
+
+std::optional<Extended> ConvertNumberText(std::string_view text) { return Convert(text, text.find('E')); }
 
 }  // namespace teku

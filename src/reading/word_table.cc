@@ -1,24 +1,9 @@
 #include "reading/word_table.h"
 
-#include <array>
-#include <cstdint>
-
 #include "operations/dispatch.h"
 
 namespace teku {
 namespace {
-
-// Every word begins with a two-byte character. The index maps the first
-// character of the text to the words that begin with it, in table order, so
-// that an ignored character costs one table look-up instead of a walk over
-// all 83 words, and the first-match order is kept.
-struct WordIndex {
-  // group[c] is 1 + the group of words beginning with the character c, or 0.
-  std::array<uint8_t, 65536> group{};
-  // Groups laid out one after the other: start[g] ... start[g + 1] in `ops`.
-  std::array<uint8_t, kWordCount + 1> start{};
-  std::array<uint8_t, kWordCount> ops{};
-};
 
 constexpr unsigned FirstChar(std::string_view w) {
   return static_cast<unsigned>(static_cast<unsigned char>(w[0])) << 8 |
@@ -26,7 +11,7 @@ constexpr unsigned FirstChar(std::string_view w) {
 }
 
 constexpr WordIndex BuildIndex() {
-  WordIndex ix;
+  WordIndex ix{};
   std::array<unsigned, kWordCount> firsts{};
   int groups = 0;
   for (int i = 0; i < kWordCount; ++i) {
@@ -46,17 +31,26 @@ constexpr WordIndex BuildIndex() {
   return ix;
 }
 
-constexpr WordIndex kIndex = BuildIndex();
+// The first two bytes are known to match; compares the rest byte by byte
+// (the words are at most 14 bytes, too short for a library call to pay).
+bool RestMatches(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 2; i < word.size(); ++i)
+    if (text[i] != word[i]) return false;
+  return true;
+}
 
 }  // namespace
 
+constexpr WordIndex kWordIndex = BuildIndex();
+
 int FindWord(std::string_view text) {
   if (text.size() < 2) return 0;
-  int g = kIndex.group[FirstChar(text)];
+  int g = kWordIndex.group[FirstChar(text)];
   if (g == 0) return 0;
-  for (int k = kIndex.start[g - 1]; k < kIndex.start[g]; ++k) {
-    int op = kIndex.ops[k];
-    if (text.starts_with(kWordTable[op - 1].sjis)) return op;
+  for (int k = kWordIndex.start[g - 1]; k < kWordIndex.start[g]; ++k) {
+    int op = kWordIndex.ops[k];
+    if (RestMatches(text, kWordTable[op - 1].sjis)) return op;
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 #ifndef TEKU_READING_WORD_TABLE_H_
 #define TEKU_READING_WORD_TABLE_H_
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "values/run_state.h"
@@ -104,6 +106,23 @@ inline constexpr Word kWordTable[kWordCount] = {
     {"\x90\xCF", "積"},  // 82
     {"\x8F\xA4", "商"},  // 83
 };
+
+// Every word begins with a two-byte character. The index maps the first
+// character of a text to the words that begin with it, in table order, so
+// that an ignored character costs one table look-up instead of a walk over
+// all 83 words, and the first-match order is kept.
+struct WordIndex {
+  // group[c] is 1 + the group of words beginning with the character c
+  // (lead byte << 8 | trail byte), or 0.
+  std::array<uint8_t, 65536> group;
+  // Groups laid out one after the other: start[g] ... start[g + 1] in `ops`.
+  std::array<uint8_t, kWordCount + 1> start;
+  std::array<uint8_t, kWordCount> ops;
+};
+extern const WordIndex kWordIndex;
+
+// Whether some word begins with the two-byte character lead << 8 | trail.
+inline bool BeginsSomeWord(unsigned two_byte_char) { return kWordIndex.group[two_byte_char] != 0; }
 
 // Finds the first word of the table that begins the line; removes it and
 // executes its OpCode. Returns false, leaving the line unchanged, when no

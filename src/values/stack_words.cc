@@ -4,21 +4,15 @@
 
 namespace teku {
 
-void Push(RunState& run, Extended v) {
-  if (!run.stack.Push(v)) {
-    run.out.Line(texts::kOutOfMemory);
-    run.stop = true;
-  }
+void ReportNoMemory(RunState& run) {
+  run.out.Line(texts::kOutOfMemory);
+  run.stop = true;
 }
 
-bool Pop(RunState& run, Extended& v) {
-  if (run.stack.Pop(v)) return true;
+void ReportStackEmpty(RunState& run) {
   run.out.Line(texts::kStackEmpty);
   run.stop = true;
-  return false;
 }
-
-bool IsEmpty(const RunState& run) { return run.stack.IsEmpty(); }
 
 void ClearStack(RunState& run) {
   run.stack.Clear();

@@ -8,12 +8,23 @@
 
 namespace teku {
 
+// The reports of a failed Push (no memory left) and a failed Pop (empty
+// stack), kept out of line so that the common case stays small.
+void ReportNoMemory(RunState& run);
+void ReportStackEmpty(RunState& run);
+
 // Pushes v; when memory runs out, reports it and sets the stop flag.
-void Push(RunState& run, Extended v);
+inline void Push(RunState& run, Extended v) {
+  if (!run.stack.Push(v)) ReportNoMemory(run);
+}
 // Pops into v; on an empty stack writes "スタックが空です", sets the stop flag
 // and returns false, leaving v untouched.
-bool Pop(RunState& run, Extended& v);
-bool IsEmpty(const RunState& run);
+inline bool Pop(RunState& run, Extended& v) {
+  if (run.stack.Pop(v)) return true;
+  ReportStackEmpty(run);
+  return false;
+}
+inline bool IsEmpty(const RunState& run) { return run.stack.IsEmpty(); }
 void ClearStack(RunState& run);
 // Writes the top value, or "スタックには何もありません", without a line end.
 void ShowTop(RunState& run);

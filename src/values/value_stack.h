@@ -21,7 +21,12 @@ class ValueStack {
 
   // Puts v on top. Returns false, leaving the stack unchanged, when no memory
   // is left for it.
-  bool Push(Extended v);
+  bool Push(Extended v) {
+    if (size_ == capacity_) return Grow(v);
+    top_block_ptr()[size_ % kBlock] = v;
+    ++size_;
+    return true;
+  }
   // Takes the top value off; false on an empty stack (v untouched).
   bool Pop(Extended& v);
   bool IsEmpty() const { return size_ == 0; }
@@ -35,8 +40,12 @@ class ValueStack {
 
  private:
   static constexpr size_t kBlock = 4096;
+  Extended* top_block_ptr() const { return blocks_[size_ / kBlock].get(); }
+  // Push onto a full stack: adds a block first.
+  bool Grow(Extended v);
   std::vector<std::unique_ptr<Extended[]>> blocks_;
   size_t size_ = 0;
+  size_t capacity_ = 0;  // blocks_.size() * kBlock
 };
 
 inline bool ValueStack::Pop(Extended& v) {
@@ -45,7 +54,10 @@ inline bool ValueStack::Pop(Extended& v) {
   v = blocks_[size_ / kBlock][size_ % kBlock];
   // Release a block once a whole spare block lies above it, so a stack that
   // shrinks gives its memory back without churning at a block boundary.
-  if (blocks_.size() * kBlock >= size_ + 2 * kBlock) blocks_.pop_back();
+  if (capacity_ >= size_ + 2 * kBlock) {
+    blocks_.pop_back();
+    capacity_ -= kBlock;
+  }
   return true;
 }
 
