@@ -18,6 +18,8 @@ bool IsValidUtf8(std::string_view s);
 // UTF-8 to CP932. A character with no CP932 form becomes the geta mark 〓.
 // `utf8` must be valid UTF-8.
 std::string Utf8ToCp932(std::string_view utf8);
+// The same into `out` (replacing what it held), reusing its memory.
+void Utf8ToCp932(std::string_view utf8, std::string& out);
 // CP932 to UTF-8. A byte sequence that is no CP932 character becomes U+FFFD.
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out);
 

@@ -17,7 +17,7 @@ std::string_view Decode(std::string_view raw, std::string& storage, Output& out)
   if (IsAscii(raw)) return raw;
   if (IsValidUtf8(raw)) {
     out.SetEncoding(Encoding::kUtf8);
-    storage = Utf8ToCp932(raw);
+    Utf8ToCp932(raw, storage);
     return storage;
   }
   out.SetEncoding(Encoding::kShiftJis);
