@@ -29,6 +29,6 @@ MANPATH=$prefix/share/man man -w teku | grep -q "^$page" || fail "man -w does no
 
 out=$(LANG=C.UTF-8 "$prefix/bin/teku" 3と4をたす)
 [ "$out" = "                 7" ] || fail "installed teku 3と4をたす wrote '$out'"
-out=$(printf '2の平方根\n終わり\n' | LANG=C.UTF-8 "$prefix/bin/teku")
-[ "$out" = "     1.41421356237" ] || fail "installed teku in conversation mode wrote '$out'"
+out=$(printf '1を3で\nわる\n終わり\n' | LANG=C.UTF-8 "$prefix/bin/teku")
+[ "$out" = "     0.33333333333" ] || fail "installed teku in conversation mode wrote '$out'"
 echo "installed and checked under $prefix"
