@@ -2,7 +2,10 @@
 
 #include <mpfr.h>
 
+#include <cmath>
 #include <string>
+
+#include "operations/fast_math.h"
 
 namespace teku {
 namespace {
@@ -75,12 +78,44 @@ Extended ApplyToReciprocal(Unary f, Extended y) {
 
 }  // namespace
 
-Extended Sqrt(Extended x) { return Apply(mpfr_sqrt, x); }
-Extended Sin(Extended x) { return Apply(mpfr_sin, x); }
-Extended Cos(Extended x) { return Apply(mpfr_cos, x); }
-Extended Atan(Extended x) { return Apply(mpfr_atan, x); }
-Extended Ln(Extended x) { return Apply(mpfr_log, x); }
-Extended Exp(Extended x) { return Apply(mpfr_exp, x); }
+// The x87 square root is correctly rounded to the 64-bit significand (and
+// exact for +-0, +inf); below zero the value does not exist.
+Extended Sqrt(Extended x) {
+  if (x < 0) return __builtin_nanl("");
+  return std::sqrt(x);
+}
+
+// The fast path proves its result correctly rounded or declines; MPFR
+// answers what it declines (see fast_math.h).
+Extended Sin(Extended x) {
+  Extended r;
+  return fast::Sin(x, &r) ? r : Apply(mpfr_sin, x);
+}
+Extended Cos(Extended x) {
+  Extended r;
+  return fast::Cos(x, &r) ? r : Apply(mpfr_cos, x);
+}
+Extended Atan(Extended x) {
+  Extended r;
+  return fast::Atan(x, &r) ? r : Apply(mpfr_atan, x);
+}
+Extended Ln(Extended x) {
+  Extended r;
+  return fast::Ln(x, &r) ? r : Apply(mpfr_log, x);
+}
+Extended Exp(Extended x) {
+  Extended r;
+  return fast::Exp(x, &r) ? r : Apply(mpfr_exp, x);
+}
+
+namespace reference {
+Extended SqrtMpfr(Extended x) { return Apply(mpfr_sqrt, x); }
+Extended SinMpfr(Extended x) { return Apply(mpfr_sin, x); }
+Extended CosMpfr(Extended x) { return Apply(mpfr_cos, x); }
+Extended AtanMpfr(Extended x) { return Apply(mpfr_atan, x); }
+Extended LnMpfr(Extended x) { return Apply(mpfr_log, x); }
+Extended ExpMpfr(Extended x) { return Apply(mpfr_exp, x); }
+}  // namespace reference
 
 Extended ParseDecimal(std::string_view text) {
   Scratch& s = S();

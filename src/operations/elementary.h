@@ -46,6 +46,16 @@ enum class Exact {
 Extended ExactValue(Exact f, Extended y);
 Extended ExactValue(Exact f, Extended x, Extended y);
 
+// The same functions computed by MPFR alone, for checking the fast paths.
+namespace reference {
+Extended SqrtMpfr(Extended x);
+Extended SinMpfr(Extended x);
+Extended CosMpfr(Extended x);
+Extended AtanMpfr(Extended x);
+Extended LnMpfr(Extended x);
+Extended ExpMpfr(Extended x);
+}  // namespace reference
+
 }  // namespace teku
 
 #endif  // TEKU_OPERATIONS_ELEMENTARY_H_
