@@ -2,8 +2,10 @@
 //
 // The first byte chooses the run: bit 0 set, the rest is the first command-
 // line argument; clear, it is standard input. Bit 1 set, the locale is
-// Shift-JIS; clear, UTF-8. On every input the target checks what must hold for
-// any text at all:
+// Shift-JIS; clear, UTF-8. Bit 2 set with standard input: the input is also
+// read through a file descriptor, arriving in pieces of 1 to 32 bytes (bits
+// 3 to 7), and must give the same output as from memory. On every input the
+// target checks what must hold for any text at all:
 //
 //  - the run ends with status 0 and no error (nothing can fail in memory);
 //  - a help option writes exactly the twelve help lines;
@@ -25,6 +27,8 @@
 // The expected texts are written out here in UTF-8 and converted with iconv,
 // independently of the program's own tables.
 #include <iconv.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +36,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "driver/run.h"
@@ -375,6 +380,29 @@ void CheckOutput(const Check& c, const std::vector<Encoding>& runs) {
   }
 }
 
+// A run reading `text` from a socket that delivers it `piece` bytes at a
+// time, each read() getting at most one piece.
+std::string RunThroughDescriptor(const std::string& text, size_t piece, Encoding locale) {
+  int sv[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sv) != 0) std::abort();
+  std::thread writer([&] {
+    for (size_t i = 0; i < text.size(); i += piece) {
+      size_t n = std::min(piece, text.size() - i);
+      if (send(sv[0], text.data() + i, n, MSG_NOSIGNAL) < 0) break;  // reader gone
+    }
+    close(sv[0]);
+  });
+  teku::LineReader reader(sv[1]);
+  teku::Output out(-1, locale);
+  std::string error;
+  int status = teku::RunProgram({}, reader, out, error);
+  shutdown(sv[1], SHUT_RDWR);  // a run that stopped reading early frees the writer
+  writer.join();
+  close(sv[1]);
+  if (status != 0 || !error.empty()) Fail("run through a descriptor failed", error);
+  return out.captured();
+}
+
 bool IsHelpOption(std::string_view a) {
   for (const char* o : kHelpOptions)
     if (a == o) return true;
@@ -462,6 +490,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   teku::RunResult r = argument ? teku::RunInMemory({text}, "", locale)
                                : teku::RunInMemory({}, text, locale);
   if (r.status != 0 || !r.error.empty()) Fail("run failed in memory", r.error);
+
+  if (!argument && (data[0] & 4)) {
+    size_t piece = 1 + (data[0] >> 3);
+    if (RunThroughDescriptor(text, piece, locale) != r.out)
+      Fail("input through a descriptor differs from input in memory", text);
+  }
 
   if (argument && IsHelpOption(text)) {
     if (r.out != TextsFor(locale).help) Fail("help text differs", r.out);
