@@ -2,7 +2,8 @@
 """Writes the seed corpus fuzz/corpus/ from the test cases.
 
 Each seed is one mode byte (bit 0: the text is the first argument, else
-standard input; bit 1: Shift-JIS locale) and the text. Texts come from the
+standard input; bit 1: Shift-JIS locale; bit 2: standard input also read
+through a descriptor in pieces of 1 + (bits 3-7) bytes) and the text. Texts come from the
 arg and stdin lines of tests/golden/*.cases and from the string literals of
 the unit tests.  Run from anywhere; rewrites the directory.
 """
@@ -105,6 +106,10 @@ def main():
     for mode, text in cases_texts():
         seeds.add(bytes([mode]) + text)
         seeds.add(bytes([mode | 2]) + text)
+        if mode == 0:
+            # Also through a descriptor, one byte and three bytes at a time.
+            seeds.add(b"\x04" + text)
+            seeds.add(b"\x16" + text)
     for text in unit_test_texts():
         seeds.add(b"\x01" + text)
         if b"\n" in text:
