@@ -164,8 +164,8 @@ std::vector<LD> Arguments(const std::string& f, size_t count, uint64_t seed) {
       switch (kind) {
         case 0: x = g.AnyFinite(); break;  // mostly huge
         case 1: x = g.Sign(g.LogUniform(-70, 40)); break;
-        case 2: {  // near multiples of pi/2, up to 2^30
-          uint64_t k = 1 + g.Bits() % (uint64_t{1} << (1 + g.Bits() % 31));
+        case 2: {  // near multiples of pi/2, up to 2^64 pi/2
+          uint64_t k = 1 + g.Bits() % (uint64_t{1} << (1 + g.Bits() % 63));
           x = g.Sign(g.Near(HalfPiMultiple(k, tmp), 12));
           break;
         }
@@ -206,22 +206,32 @@ std::vector<LD> TypicalArguments(const std::string& f, size_t count, uint64_t se
   return xs;
 }
 
+// Median time of one call, each call timed alone, less the median cost of
+// timing nothing.
 double MedianNs(Extended (*fn)(Extended), const std::vector<LD>& xs) {
-  constexpr size_t kBatch = 16;
-  std::vector<double> per_call;
-  per_call.reserve(xs.size() / kBatch);
+  using Clock = std::chrono::steady_clock;
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  std::vector<double> empty, per_call;
+  empty.reserve(xs.size());
+  per_call.reserve(xs.size());
   volatile LD sink = 0;
-  for (size_t i = 0; i + kBatch <= xs.size(); i += kBatch) {
-    auto t0 = std::chrono::steady_clock::now();
-    LD acc = 0;
-    for (size_t k = 0; k < kBatch; ++k) acc += fn(xs[i + k]);
-    auto t1 = std::chrono::steady_clock::now();
-    sink = acc;
-    per_call.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kBatch);
+  for (size_t i = 0; i < xs.size(); ++i) {
+    auto t0 = Clock::now();
+    auto t1 = Clock::now();
+    empty.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+  }
+  for (LD x : xs) {
+    auto t0 = Clock::now();
+    LD v = fn(x);
+    auto t1 = Clock::now();
+    sink = v;
+    per_call.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
   }
   (void)sink;
-  std::nth_element(per_call.begin(), per_call.begin() + per_call.size() / 2, per_call.end());
-  return per_call[per_call.size() / 2];
+  return median(per_call) - median(empty);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <cstdint>
 
 // Error analysis conventions used throughout this file.
 //
@@ -392,6 +393,113 @@ bool ApproximateLn(Extended x, Approximation* a) {
 
 namespace {
 
+// The bits of 2/pi for the reduction of huge arguments: bits[w + 1] holds
+// the bits 64w + 1 to 64w + 64 after the binary point (most significant
+// first) and bits[0] is zero, so that positions at or before the point read
+// as zeros. 264 words cover every position a finite Extended needs.
+struct TwoOverPiBits {
+  uint64_t bits[264];
+};
+
+TwoOverPiBits MakeTwoOverPiBits() {
+  TwoOverPiBits t;
+  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t v, w;
+  mpfr_inits2(64 * 264 + 64, v, w, static_cast<mpfr_ptr>(nullptr));
+  mpfr_const_pi(v, MPFR_RNDN);
+  mpfr_ui_div(v, 2, v, MPFR_RNDN);
+  t.bits[0] = 0;
+  for (int i = 1; i < 264; ++i) {
+    mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
+    mpfr_floor(w, v);
+    t.bits[i] = mpfr_get_ui(w, MPFR_RNDZ);
+    mpfr_sub(v, v, w, MPFR_RNDN);
+  }
+  mpfr_clears(v, w, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_emin(emin);
+  mpfr_set_emax(emax);
+  return t;
+}
+
+// The 64 bits of 2/pi at positions pos .. pos + 63 after the point (pos > -64).
+inline uint64_t TwoOverPiAt(int pos) {
+  static const TwoOverPiBits table = MakeTwoOverPiBits();
+  int index = pos - 1 + 64;  // bit index into table.bits, 0 = top bit of bits[0]
+  int w = index / 64, s = index % 64;
+  uint64_t v = table.bits[w] << s;
+  if (s != 0) v |= table.bits[w + 1] >> (64 - s);
+  return v;
+}
+
+// Payne and Hanek's reduction for |x| >= 2^30: r = |x| - k pi/2, |r| <= pi/4,
+// from the fraction of |x| 2/pi computed exactly in integers from a
+// 256-bit window of 2/pi.
+//
+// |x| = M 2^E (M the 64-bit significand). The bits of 2/pi at positions
+// below E - 1 contribute multiples of 4 to |x| 2/pi and do not matter; the
+// window covers positions E - 1 to E + 254, and the bits beyond it
+// contribute less than M 2^(E - E - 254) < 2^-190. The 320-bit product of M
+// and the window holds |x| 2/pi mod 4 exactly up to that truncation: its
+// top two bits give k mod 4, the remaining 254 bits the fraction f (taken
+// in [-1/2, 1/2) by rounding k). f is cut to its leading 128 bits (relative
+// error 2^-127) and multiplied by pi/2 as a DD (2^-127 + 7u^2). So r has
+// relative error below 2^-124 + 2^-189 / |r|. Returns false when f is 0.
+bool ReduceHuge(LD ax, DD* r, int* quadrant) {
+  ExtendedBits b = ToBits(ax);
+  uint64_t m = b.significand;
+  int e = (b.sign_exponent & 0x7FFF) - 16383 - 63;
+  int start = e - 1;
+  uint64_t window[4] = {TwoOverPiAt(start), TwoOverPiAt(start + 64), TwoOverPiAt(start + 128),
+                        TwoOverPiAt(start + 192)};
+  uint64_t prod[5];  // most significant first
+  unsigned __int128 carry = 0;
+  for (int k = 3; k >= 0; --k) {
+    unsigned __int128 t = static_cast<unsigned __int128>(m) * window[k] + carry;
+    prod[k + 1] = static_cast<uint64_t>(t);
+    carry = t >> 64;
+  }
+  // prod[0] holds only multiples of 4 (bit 256 and up) and is dropped. The
+  // value in units of pi/2 is prod[1..4] / 2^254: bits 63..62 of prod[1]
+  // are the integer part mod 4.
+  int k = static_cast<int>(prod[1] >> 62);
+  uint64_t f[4] = {prod[1] & ((uint64_t{1} << 62) - 1), prod[2], prod[3], prod[4]};
+  bool negative = (f[0] >> 61) & 1;  // fraction >= 1/2: take f - 1, k + 1
+  if (negative) {
+    ++k;
+    // 2^254 - f as a 254-bit number: two's complement of the 4 words, then mask.
+    uint64_t borrow = 1;
+    for (int i = 3; i >= 0; --i) {
+      uint64_t nv = ~f[i] + borrow;
+      borrow = (borrow && nv == 0) ? 1 : 0;
+      f[i] = nv;
+    }
+    f[0] &= (uint64_t{1} << 62) - 1;
+  }
+  // Leading 128 bits of f.
+  int lead = 0;
+  while (lead < 4 && f[lead] == 0) ++lead;
+  if (lead == 4) return false;
+  int z = __builtin_clzll(f[lead]);
+  auto word = [&](int i) { return i < 4 ? f[i] : uint64_t{0}; };
+  uint64_t h = word(lead) << z, l = word(lead + 1) << z;
+  if (z != 0) {
+    h |= word(lead + 1) >> (64 - z);
+    l |= word(lead + 2) >> (64 - z);
+  }
+  // Bit j of the 256-bit f (from the least significant) weighs 2^(j - 254),
+  // so the top bit of h, j = 64 (3 - lead) + 63 - z, weighs 2^top and
+  // f = h 2^(top - 63) + l 2^(top - 127) + (less than 2^(top - 127)).
+  int top = 1 - 64 * lead - z;
+  DD frac = FastTwoSum(std::ldexp(static_cast<LD>(h), top - 63), std::ldexp(static_cast<LD>(l), top - 127));
+  const Tables& t = T();
+  DD v = Mul(frac, t.half_pi);
+  *r = negative ? Neg(v) : v;
+  *quadrant = k & 3;
+  return true;
+}
+
 // sin or cos of s in [0, pi/4 + 2^-30], s exact as a DD: s = j/64 + t,
 // |t| <= 1/128 + 2^-60, sin s = S_j cos t + C_j sin t, cos s = C_j cos t -
 // S_j sin t.
@@ -453,15 +561,24 @@ DD SinCosReduced(DD s, bool want_sin) {
 // grows and the rounding test fails, deferring to the caller. The rounding
 // of x 2/pi (error <= 2^-34) keeps |r| <= pi/4 + 2^-30. For |x| < 0.785, k
 // = 0 and r = x exactly.
-// B = 2^-108 + 2^-134 / |r.hi| (for k != 0).
+// For |x| >= 2^30 ReduceHuge does the reduction.
+// B = 2^-108 + 2^-134 / |r.hi| (Cody and Waite), 2^-108 + 2^-123 + 2^-188 /
+// |r.hi| (Payne and Hanek).
 bool ApproximateSinCos(Extended x, bool want_sin, Approximation* a) {
   LD ax = std::fabs(x);
-  if (!(ax < 0x1p30L)) return false;
+  if (!(ax <= LDBL_MAX)) return false;
   const Tables& t = T();
   DD r{x, 0};
   LD bound = 0x1p-108L;
   int quadrant = 0;
-  if (ax >= 0.785L) {
+  if (ax >= 0x1p30L) {
+    if (!ReduceHuge(ax, &r, &quadrant)) return false;
+    if (x < 0) {  // -x = (-k) pi/2 + (-r)
+      r = Neg(r);
+      quadrant = (4 - quadrant) & 3;
+    }
+    bound += 0x1p-123L + 0x1p-188L / std::fabs(r.hi);
+  } else if (ax >= 0.785L) {
     LD kf = RoundToInteger(x * t.two_over_pi);
     r = TwoSum(x, -(kf * t.p1));
     r = Add(r, -(kf * t.p2));
@@ -551,9 +668,15 @@ bool ApproximateAtan(Extended x, Approximation* a) {
 // 2^-70, exp x lies within 2^-69 of 1, closer than half the spacing on
 // either side of 1 (2^-65 below, 2^-64 above), so it rounds to 1.
 
+// Beyond 11357, exp x > LDBL_MAX e^0.47 rounds to infinity; below -11400,
+// exp x < 2^-16446.7, less than half the smallest subnormal, rounds to +0.
 bool Exp(Extended x, Extended* result) {
   if (std::fabs(x) < 0x1p-70L) {
     *result = 1;
+    return true;
+  }
+  if (x > 11357.0L || x < -11400.0L) {
+    *result = x > 0 ? static_cast<LD>(INFINITY) : 0.0L;
     return true;
   }
   Approximation a;

@@ -8,9 +8,9 @@
 // rounded value, if not (rare: the exact value lies very near a midpoint
 // between two Extended numbers) the caller must compute it another way.
 //
-// The fast path also declines arguments outside the ranges it handles
-// (infinities, NaNs, results near overflow or below the normal range, and
-// sine and cosine arguments whose reduction it does not perform).
+// The fast path also declines arguments outside the ranges it handles:
+// NaNs, infinities (except for exp, whose limits it knows), exp results near
+// overflow or below the normal range, ln of zero or negative numbers.
 #ifndef TEKU_OPERATIONS_FAST_MATH_H_
 #define TEKU_OPERATIONS_FAST_MATH_H_
 
