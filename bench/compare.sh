@@ -49,13 +49,9 @@ fi
 "$bench/teku_make_workloads" "$work" $arith_lines $func_lines $prose_bytes
 iconv -f UTF-8 -t CP932 "$work/arith.utf8.txt" >"$work/arith.sjis.txt"
 iconv -f UTF-8 -t CP932 "$work/func.utf8.txt" >"$work/func.sjis.txt"
-# The Shift-JIS prose is made as large as the UTF-8 prose.
-iconv -f UTF-8 -t CP932 "$work/prose.utf8.txt" >"$work/prose.part"
-: >"$work/prose.sjis.txt"
-while [ "$(wc -c <"$work/prose.sjis.txt")" -lt "$prose_bytes" ]; do
-  cat "$work/prose.part" >>"$work/prose.sjis.txt"
-done
-rm -f "$work/prose.part"
+# The Shift-JIS prose is about as large as the UTF-8 prose.
+iconv -f UTF-8 -t CP932 "$work/prose-for-sjis.utf8.txt" >"$work/prose.sjis.txt"
+rm -f "$work/prose-for-sjis.utf8.txt"
 head -n 1 "$work/arith.utf8.txt" >"$work/arith1.utf8.txt"
 cat >"$work/startup.sh" <<EOF
 i=0

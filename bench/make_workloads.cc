@@ -79,7 +79,7 @@ void Functions(const std::string& dir, long lines) {
 
 // Workload 4: Japanese prose in which no word of teku's table and no number
 // begins anywhere, in lines of about 60 characters.
-void Prose(const std::string& dir, long bytes) {
+void Prose(const std::string& dir, const char* name, long bytes) {
   static const char* const kSentences[] = {
       "吾輩は猫である。", "名前はまだ無い。", "どこで生れたかとんと見当がつかぬ。",
       "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。",
@@ -89,7 +89,7 @@ void Prose(const std::string& dir, long bytes) {
       "別段恐しいとも思わなかった。", "ただ彼の掌に載せられてスーと持ち上げられた時",
       "何だかフワフワした感じがあったばかりである。",
   };
-  FILE* f = Open(dir, "prose.utf8.txt");
+  FILE* f = Open(dir, name);
   long written = 0;
   std::string line;
   for (size_t k = 0; written < bytes; ++k) {
@@ -117,6 +117,9 @@ int main(int argc, char** argv) {
   long prose = argc == 5 ? std::atol(argv[4]) : 50000000;
   Arithmetic(dir, arith);
   Functions(dir, func);
-  Prose(dir, prose);
+  Prose(dir, "prose.utf8.txt", prose);
+  // Three UTF-8 bytes of this prose become two Shift-JIS bytes: the source
+  // of a Shift-JIS file of about the same size.
+  Prose(dir, "prose-for-sjis.utf8.txt", prose / 2 * 3);
   return 0;
 }
