@@ -107,7 +107,7 @@ std::vector<LD> OwnEdges(const std::string& name) {
     std::vector<LD> v = {0.785L, -0.785L, 1.0L / 128, 1.0L / 64, 3.0L / 128, 0.78539816339744830962L,
                          3.14159265358979323846L, 1.57079632679489661923L};
     for (unsigned long k : {1ul, 2ul, 3ul, 4ul, 5ul, 7ul, 100ul, 12345ul, 1000000ul, 683565275ul,
-                            (1ul << 31) - 1, 1ul << 40})
+                            (1ul << 31) - 1, 1ul << 40, (1ul << 62) + 12345})
       v.push_back(HalfPiMultiple(k));
     return WithNeighbours(v);
   }
@@ -263,6 +263,20 @@ TEST_P(ElementaryTest, FastPathDecidesOrdinaryArguments) {
     decided += f.fast(x, &r);
   }
   EXPECT_GE(decided, total - 10) << f.name;
+}
+
+// Huge sine and cosine arguments are reduced by the fast path too (Payne
+// and Hanek), not left to MPFR.
+TEST(ElementaryHugeArguments, FastPathReducesThem) {
+  Random g(4242);
+  int decided = 0, total = 20000;
+  for (int i = 0; i < total; ++i) {
+    LD x = g.Sign(g.LogUniform(30, 16383));
+    Extended r;
+    decided += fast::Sin(x, &r);
+    decided += fast::Cos(x, &r);
+  }
+  EXPECT_GE(decided, 2 * total - 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ElementaryTest, ::testing::Values("exp", "ln", "sin", "cos", "atan"),
