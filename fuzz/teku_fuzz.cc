@@ -59,6 +59,40 @@ std::string ToSjis(std::string_view utf8) {
   return out;
 }
 
+// Valid UTF-8 to CP932 and back, as the program shows a UTF-8 annotation: a
+// character CP932 lacks becomes the geta mark 〓.
+std::string RoundTrip(std::string_view utf8) {
+  static iconv_t to = iconv_open("CP932", "UTF-8");
+  static iconv_t from = iconv_open("UTF-8", "CP932");
+  if (to == reinterpret_cast<iconv_t>(-1) || from == reinterpret_cast<iconv_t>(-1)) std::abort();
+  std::string sjis;
+  while (!utf8.empty()) {
+    size_t n = 1;
+    unsigned char c = static_cast<unsigned char>(utf8[0]);
+    if (c >= 0xF0) n = 4; else if (c >= 0xE0) n = 3; else if (c >= 0xC0) n = 2;
+    char buf[8];
+    char* src = const_cast<char*>(utf8.data());
+    size_t src_left = n;
+    char* dst = buf;
+    size_t dst_left = sizeof buf;
+    iconv(to, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(to, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1))
+      sjis += "\x81\xAC";
+    else
+      sjis.append(buf, sizeof buf - dst_left);
+    utf8.remove_prefix(n);
+  }
+  std::string out(sjis.size() * 3 + 8, '\0');
+  char* src = sjis.data();
+  size_t src_left = sjis.size();
+  char* dst = out.data();
+  size_t dst_left = out.size();
+  iconv(from, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(from, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1)) std::abort();
+  out.resize(out.size() - dst_left);
+  return out;
+}
+
 struct Texts {
   std::vector<std::string> messages;  // whole lines
   std::string nothing;                // the empty-stack display
@@ -234,6 +268,7 @@ struct Check {
   bool argument;             // the text was the first argument
   bool newline_in_text;      // a LineBuffer may hold LF (argument mode only)
   std::vector<std::string_view> texts;  // the input texts, for annotations
+  std::vector<std::string> round_trips;  // the UTF-8 ones to Shift-JIS and back
 };
 
 bool IsShown(std::string_view t, Encoding e) {
@@ -283,13 +318,21 @@ size_t MatchAnnotation(const Check& c, size_t pos, Encoding e) {
   if (e == Encoding::kUtf8 && !IsUtf8(note)) return std::string_view::npos;
   if (!c.argument && note.find_first_of("\r\x1A") != std::string_view::npos)
     return std::string_view::npos;
+  // Echoed text: a piece of some input text, byte for byte in Shift-JIS, and
+  // in UTF-8 after the text's way to Shift-JIS and back.
+  bool found = false;
   if (e == Encoding::kShiftJis) {
-    // Echoed bytes: a piece of some input text.
-    bool found = false;
     for (std::string_view t : c.texts)
       if (t.find(note) != std::string_view::npos) found = true;
-    if (!found) return std::string_view::npos;
+  } else {
+    for (const std::string& t : c.round_trips)
+      if (t.find(note) != std::string::npos) found = true;
+    // An ASCII annotation is written as it is.
+    if (IsAsciiText(note))
+      for (std::string_view t : c.texts)
+        if (t.find(note) != std::string_view::npos) found = true;
   }
+  if (!found) return std::string_view::npos;
   return pos + end;
 }
 
@@ -437,14 +480,16 @@ void SelfTest() {
     const char* text;
     bool ok;
   } lines[] = {
-      {"                 3  （答え）\n", Encoding::kUtf8, true, "", true},
-      {"                 3  （答え)\n", Encoding::kUtf8, true, "", true},
-      {"                 3  (答え\n", Encoding::kUtf8, false, "", true},
+      {"                 3  （答え）\n", Encoding::kUtf8, true, "3表示（答え）", true},
+      {"                 3  （答え)\n", Encoding::kUtf8, true, "3表示（答え)", true},
+      {"                 3  （答え)\n", Encoding::kUtf8, true, "3表示（答え）", false},
+      {"                 3  (答え\n", Encoding::kUtf8, false, "3表示(答え", true},
+      {"                 3  (〓)\n", Encoding::kUtf8, true, "3表示(\xF0\x9F\x98\x80)", true},
       {"                 3  （答え）x\n", Encoding::kUtf8, true, "", false},
       {"                 3 （答え）\n", Encoding::kUtf8, true, "", false},
       {"                 3  答え\n", Encoding::kUtf8, true, "", false},
       {"                 3  (\xFF)\n", Encoding::kUtf8, true, "", false},
-      {"スタックには何もありません  (a)\n", Encoding::kUtf8, true, "", true},
+      {"スタックには何もありません  (a)\n", Encoding::kUtf8, true, "表示(a)", true},
       {"スタックには何もありません\n", Encoding::kUtf8, true, "", true},
       {"数値が範囲外です\n", Encoding::kUtf8, true, "", true},
       {"数値が範囲外です\n", Encoding::kShiftJis, true, "", false},
@@ -462,6 +507,7 @@ void SelfTest() {
     c.argument = l.argument;
     c.newline_in_text = false;
     c.texts = {l.text};
+    if (IsUtf8(l.text)) c.round_trips = {RoundTrip(l.text)};
     bool ok = MatchLine(c, 0, l.e) == c.out.size() - 1;
     if (ok != l.ok) Fail(l.ok ? "self-test: line refused" : "self-test: wrong line accepted", l.out);
   }
@@ -471,6 +517,7 @@ void SelfTest() {
   c.argument = true;
   c.newline_in_text = true;
   c.texts = {"3表示(a\nb"};
+  c.round_trips = {RoundTrip(c.texts[0])};
   if (MatchLine(c, 0, Encoding::kUtf8) != 24) Fail("self-test: annotation with LF", c.out);
 }
 
@@ -512,6 +559,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c.texts = SplitLines(text);
     c.newline_in_text = false;
   }
+  for (std::string_view t : c.texts)
+    if (IsUtf8(t)) c.round_trips.push_back(RoundTrip(t));
   // An argument decides the encoding of the whole run.
   std::vector<Encoding> runs =
       argument ? std::vector<Encoding>{IsAsciiText(text) ? locale : EncodingOfText(text)}
