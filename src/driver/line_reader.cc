@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #ifdef TEKU_HAVE_READLINE
@@ -19,11 +20,28 @@ namespace {
 
 constexpr size_t kChunk = 1 << 16;
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\x1A'; }
+bool IsLineEnd(unsigned char c) { return c == '\n' || c == '\r' || c == 0x1A; }
 
+// The first LF, CR or 0x1A at or after `from`. Eight bytes are tested at a
+// time for any byte below 0x1B (the three line-end bytes are the only ones
+// that matter among them); text and Shift-JIS bytes pass at that speed.
 size_t FindLineEnd(std::string_view s, size_t from) {
-  const char* p = std::find_if(s.data() + from, s.data() + s.size(), IsLineEnd);
-  return static_cast<size_t>(p - s.data());
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data()) + from;
+  const unsigned char* end = reinterpret_cast<const unsigned char*>(s.data()) + s.size();
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    // A byte b < 0x1B has its high bit set in (b - 0x1B) and clear in b.
+    if (((w - kOnes * 0x1B) & ~w & kHigh) != 0) {
+      for (int i = 0; i < 8; ++i)
+        if (IsLineEnd(p[i])) return static_cast<size_t>(p + i - reinterpret_cast<const unsigned char*>(s.data()));
+    }
+    p += 8;
+  }
+  while (p < end && !IsLineEnd(*p)) ++p;
+  return static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(s.data()));
 }
 
 }  // namespace

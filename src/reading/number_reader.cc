@@ -96,6 +96,53 @@ char NextNumberChar(LineBuffer& line) {
   return 0;
 }
 
+namespace {
+
+// The common number: ASCII digits (at most 19 of them, so that they form an
+// exact 64-bit integer) with commas and at most one point, not followed by
+// anything that could continue it (a full-width number character or an
+// exponent marker). Its value is the one the general path gives: the digits
+// as an exact integer, then one scaling by the power of ten. Anything else
+// is left to the general path; false then, and nothing removed.
+bool ReadPlainNumber(RunState& run, LineBuffer& line, Extended sign) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t n = line.size();
+  uint64_t whole = 0;
+  int digits = 0, after_point = 0;
+  bool point = false;
+  size_t i = 0;
+  for (; i < n; ++i) {
+    unsigned c = p[i];
+    if (c - '0' <= 9u) {
+      if (++digits > 19) return false;
+      whole = whole * 10 + (c - '0');
+      after_point += point;
+    } else if (c == '.') {
+      if (point) return false;
+      point = true;
+    } else if (c != ',') {
+      break;
+    }
+  }
+  if (digits == 0 && !point) return false;
+  if (i < n) {
+    unsigned c = p[i];
+    if (c == 'E' || c == 'e') return false;
+    if (i + 1 < n) {
+      unsigned c2 = p[i + 1];
+      if (c == 0x82 && ((c2 >= 0x4F && c2 <= 0x58) || c2 == 0x64 || c2 == 0x85)) return false;
+      if (c == 0x81 && c2 >= 0x41 && c2 <= 0x44) return false;
+    }
+  }
+  line.remove_prefix(i);
+  Extended a = static_cast<Extended>(whole);
+  if (after_point) a = ScaleByPowerOfTen(a, -after_point);
+  Push(run, a * sign);
+  return true;
+}
+
+}  // namespace
+
 void ReadNumber(RunState& run, LineBuffer& line) {
   NumberText text;
   Extended sign = 1;
@@ -106,6 +153,7 @@ void ReadNumber(RunState& run, LineBuffer& line) {
     sign = -1;
     line.remove_prefix(2);
   }
+  if (ReadPlainNumber(run, line, sign)) return;
   while (char c = NextNumberChar(line)) {
     if (c != ',') text.Append(c);
   }

@@ -265,3 +265,64 @@ TEST(ReadNumber, WholeRuns) {
 
 }  // namespace
 }  // namespace teku
+
+namespace teku {
+namespace {
+
+// Plain ASCII numbers take a shorter way through the reader; whatever way a
+// number takes, its value and what is left of the line must be those of the
+// general conversion of its NumberText.
+TEST(ReadNumber, PlainNumbersAgreeWithTheGeneralConversion) {
+  uint64_t seed = 12345;
+  auto next = [&seed](uint64_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return (seed >> 33) % n;
+  };
+  // What follows the ASCII digits, what it adds to the NumberText, and what
+  // is left of the line after the number.
+  struct Follower {
+    const char* bytes;
+    const char* adds;
+    const char* rest;
+  } followers[] = {
+      {"", "", ""},
+      {" ", "", " "},
+      {"\x82\xC6", "", "\x82\xC6"},                 // と
+      {"E", "", "E"},
+      {"e+3", "E+3", ""},
+      {"E-2x", "E-2", "x"},
+      {"\x82\x4F", "0", ""},                        // ０
+      {"\x81\x42" "5", ".5", ""},                   // 。5
+      {"\x81\x41" "5", "5", ""},                    // 、5
+      {"\x82\x64\x81\x7B" "1", "E+1", ""},          // Ｅ＋1
+      {"x", "", "x"},
+      {"\x82", "", "\x82"},
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string number(1, static_cast<char>('0' + next(10)));
+    int len = static_cast<int>(next(26));
+    for (int k = 0; k < len; ++k) {
+      uint64_t r = next(15);
+      number += r < 10 ? static_cast<char>('0' + r) : r < 13 ? ',' : '.';
+    }
+    const Follower& f = followers[next(std::size(followers))];
+    std::string line = number + f.bytes;
+    std::string text;
+    for (char c : number)
+      if (c != ',') text += c;
+    text += f.adds;
+    std::optional<Extended> v = ConvertNumberText(text);
+    Read r = ReadAll(line);
+    if (!v) {
+      EXPECT_TRUE(r.malformed) << line;
+      continue;
+    }
+    ASSERT_EQ(r.values.size(), 1u) << line;
+    EXPECT_EQ(ToBits(r.values[0]).significand, ToBits(*v).significand) << line;
+    EXPECT_EQ(ToBits(r.values[0]).sign_exponent, ToBits(*v).sign_exponent) << line;
+    EXPECT_EQ(r.rest, f.rest) << line;
+  }
+}
+
+}  // namespace
+}  // namespace teku
