@@ -221,4 +221,61 @@ TEST_F(Load, ManyLinesAndClearsReuseTheStack) {
   EXPECT_EQ(r.out, Shown(7));
 }
 
+// Runs a shell command line with $TEKU set to the built program; its output
+// is captured, and whatever the command line sends to $ERR.
+struct Shell {
+  std::string out, err;
+  int status = -1;
+};
+Shell Sh(const std::string& script) {
+  char dir_template[] = "/tmp/teku-load-sh-XXXXXX";
+  std::string dir = mkdtemp(dir_template);
+  std::string cmd = "TEKU='" TEKU_BINARY "' ERR='" + dir + "/err' LANG=C.UTF-8 timeout 60 bash -c '" +
+                    script + "' >" + dir + "/out 2>/dev/null";
+  Shell r;
+  int st = std::system(cmd.c_str());
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  for (auto [path, text] : {std::pair{"/out", &r.out}, std::pair{"/err", &r.err}}) {
+    std::ifstream in(dir + path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *text = ss.str();
+  }
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+// A line or an annotation too large for the memory there is: the run still
+// ends in order, with the one stderr line of a failed stream (status 1) or
+// with the out-of-memory report (status 0); never by a signal or with any
+// other text on stderr.
+TEST(LoadLimits, TextBeyondMemoryIsAnOrderlyFailure) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
+#endif
+  const char* scripts[] = {
+      // one 300 MB input line in 300 MB of address space
+      "ulimit -v 300000; head -c 300000000 /dev/zero | tr \"\\0\" 1 | $TEKU 2>$ERR; echo \"status $?\"",
+      // a 150 MB annotation after 表示, the line itself still fitting
+      "ulimit -v 450000; { printf \"3表示(\"; head -c 150000000 /dev/zero | tr \"\\0\" a; } | $TEKU 2>$ERR"
+      " | tail -c 20; echo \"status ${PIPESTATUS[1]}\"",
+  };
+  for (const char* script : scripts) {
+    Shell r = Sh(script);
+    SCOPED_TRACE(script);
+    ASSERT_EQ(r.status, 0);
+    size_t at = r.out.rfind("status ");
+    ASSERT_NE(at, std::string::npos);
+    std::string status = r.out.substr(at);
+    std::string out = r.out.substr(0, at);
+    if (status == "status 1\n") {
+      EXPECT_TRUE(r.err.starts_with("teku: ") && r.err.find('\n') == r.err.size() - 1) << r.err;
+    } else {
+      EXPECT_EQ(status, "status 0\n") << "stderr: " << r.err;
+      EXPECT_TRUE(out.ends_with("メモリが足りません\n")) << out;
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
 }  // namespace
