@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #ifdef TEKU_HAVE_READLINE
 #include <readline/history.h>
@@ -101,7 +102,12 @@ bool LineReader::Fill() {
     pos_ = 0;
   }
   size_t old = buffer_.size();
-  buffer_.resize(std::max(old + kChunk, old * 2));
+  try {
+    buffer_.resize(std::max(old + kChunk, old * 2));
+  } catch (const std::bad_alloc&) {
+    too_long_ = true;
+    return false;
+  }
   for (;;) {
     ssize_t n = read(fd_, buffer_.data() + old, buffer_.size() - old);
     if (n < 0 && errno == EINTR) continue;
@@ -113,6 +119,32 @@ bool LineReader::Fill() {
     }
     buffer_.resize(old + static_cast<size_t>(n));
     return true;
+  }
+}
+
+// The line being read does not fit in memory: what is held of it is let go,
+// and the rest of it is read and dropped up to its line end.
+void LineReader::DropLongLine() {
+  too_long_ = false;
+  buffer_ = std::string();
+  pos_ = 0;
+  std::string chunk(kChunk, '\0');
+  for (;;) {
+    ssize_t n = read(fd_, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error_ = errno;
+      ended_ = true;
+      return;
+    }
+    std::string_view got(chunk.data(), static_cast<size_t>(n));
+    size_t end = FindLineEnd(got, 0);
+    if (end == got.size()) continue;
+    char c = got[end];
+    if (c == '\x1A') done_ = true;
+    skip_lf_ = c == '\r';
+    buffer_.assign(got.substr(end + 1));
+    return;
   }
 }
 
@@ -163,6 +195,10 @@ LineReader::Status LineReader::Next(std::string_view& line) {
     }
     scanned = end;
     if (!Fill()) {
+      if (too_long_) {
+        DropLongLine();
+        return error_ ? kError : kTooLong;
+      }
       if (error_) return kError;
       rest = std::string_view(buffer_).substr(pos_);
       if (skip_lf_ && !rest.empty() && rest[0] == '\n') rest.remove_prefix(1);

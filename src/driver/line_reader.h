@@ -11,7 +11,8 @@ namespace teku {
 
 class LineReader {
  public:
-  enum Status { kLine, kEnd, kError };
+  // kTooLong: a line too long for the memory there is; it has been dropped.
+  enum Status { kLine, kEnd, kError, kTooLong };
 
   // Reads from the file descriptor.
   explicit LineReader(int fd) : fd_(fd) {}
@@ -42,7 +43,9 @@ class LineReader {
   std::string buffer_;
   size_t pos_ = 0;
   bool ended_ = false;  // no more bytes to read
-  bool done_ = false;   // 0x1A seen: no more lines
+  bool done_ = false;      // 0x1A seen: no more lines
+  bool too_long_ = false;  // the buffer could not grow for the line being read
+  void DropLongLine();
   bool skip_lf_ = false;
   int error_ = 0;
 };

@@ -3,13 +3,25 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include "driver/chars.h"
+
 namespace teku {
 
+// A long text (an annotation can be as long as its input line) is written
+// in pieces cut at character boundaries, so that neither the converted copy
+// nor the gathered output ever has to hold all of it.
 void Output::Sjis(std::string_view s) {
-  if (encoding_ == Encoding::kShiftJis || IsAscii(s))
-    buffer_.append(s);
-  else
-    AppendCp932AsUtf8(s, buffer_);
+  while (!s.empty()) {
+    size_t n = 0;
+    while (n < s.size() && n < kFlushSize) n += CharLength(s.substr(n));
+    std::string_view piece = s.substr(0, n);
+    s.remove_prefix(n);
+    if (encoding_ == Encoding::kShiftJis || IsAscii(piece))
+      buffer_.append(piece);
+    else
+      AppendCp932AsUtf8(piece, buffer_);
+    if (fd_ >= 0 && buffer_.size() >= kFlushSize) Flush();
+  }
 }
 
 bool Output::Flush() {

@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <cstring>
+#include <new>
 
 #include "driver/help.h"
 #include "driver/sentence.h"
@@ -14,8 +15,10 @@ namespace {
 // Shift-JIS, anything else is taken as Shift-JIS already. A text with a byte
 // of 0x80 or above also decides the output encoding from here on.
 std::string_view Decode(std::string_view raw, std::string& storage, Output& out) {
-  if (IsAscii(raw)) return raw;
-  if (IsValidUtf8(raw)) {
+  size_t ascii = 0;
+  while (ascii < raw.size() && static_cast<unsigned char>(raw[ascii]) < 0x80) ++ascii;
+  if (ascii == raw.size()) return raw;
+  if (IsValidUtf8(raw.substr(ascii))) {
     out.SetEncoding(Encoding::kUtf8);
     Utf8ToCp932(raw, storage);
     return storage;
@@ -34,6 +37,14 @@ std::string StreamError(const char* stream, int err) {
   return std::string(stream) + ": " + std::strerror(err);
 }
 
+// A text too large for the memory there is (an input line, its converted
+// copy, a long number or annotation) ends the evaluation the way a stack
+// that cannot grow does: with the out-of-memory report and the stop flag.
+void OutOfMemory(RunState& run, std::string& storage) {
+  storage = std::string();
+  if (!run.stop) ReportNoMemory(run);
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
@@ -49,7 +60,11 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
   RunState run(out);
   std::string storage;
   if (!args.empty()) {
-    EvaluateLine(run, Decode(args[0], storage, out));
+    try {
+      EvaluateLine(run, Decode(args[0], storage, out));
+    } catch (const std::bad_alloc&) {
+      OutOfMemory(run, storage);
+    }
   } else {
     for (;;) {
       // Whatever the last line wrote is shown before waiting for the next.
@@ -64,10 +79,18 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
         return 1;
       }
       if (status == LineReader::kEnd) break;
-      std::string_view line = Decode(raw, storage, out);
-      if (line.empty()) continue;
-      if (IsEndWord(line)) break;
-      if (!run.stop) EvaluateLine(run, line);
+      if (status == LineReader::kTooLong) {
+        OutOfMemory(run, storage);
+        continue;
+      }
+      try {
+        std::string_view line = Decode(raw, storage, out);
+        if (line.empty()) continue;
+        if (IsEndWord(line)) break;
+        if (!run.stop) EvaluateLine(run, line);
+      } catch (const std::bad_alloc&) {
+        OutOfMemory(run, storage);
+      }
       if (out.failed()) break;
     }
   }

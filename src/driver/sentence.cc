@@ -43,8 +43,10 @@ void EvaluateLine(RunState& run, LineBuffer line) {
   while (!line.empty() && !run.stop) {
     line.remove_prefix(IgnoredRun(line));
     if (line.empty()) break;
-    SkipComment(line);
-    if (line.empty()) break;
+    if (BeginsComment(line)) {
+      SkipComment(line);
+      if (line.empty()) break;
+    }
     if (IsNumberStart(line)) {
       ReadNumber(run, line);
     } else if (!LookupWord(run, line)) {

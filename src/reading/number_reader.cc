@@ -16,10 +16,6 @@ constexpr int kMaxExponent = 4998;
 
 inline unsigned char Byte(std::string_view t, size_t i) { return static_cast<unsigned char>(t[i]); }
 
-bool IsFullWidthDigit(std::string_view t) {
-  return t.size() >= 2 && Byte(t, 0) == 0x82 && Byte(t, 1) >= 0x4F && Byte(t, 1) <= 0x58;
-}
-
 // The exponent marker at the front of the line: "E+" or "E-", removed; or 0
 // when there is none. A marker carries its sign and must not mix widths:
 // E+ e+ E- e- (2 bytes), Ｅ＋ ｅ＋ Ｅ－ ｅ－ (4 bytes).
@@ -65,13 +61,6 @@ class NumberText {
 std::optional<Extended> Convert(std::string_view text, size_t marker);
 
 }  // namespace
-
-bool IsNumberStart(std::string_view text) {
-  if (text.empty()) return false;
-  unsigned char c = static_cast<unsigned char>(text[0]);
-  if (IsLeadByte(c)) return IsFullWidthDigit(text) || (text.size() >= 2 && c == 0x81 && Byte(text, 1) == 0x7C);
-  return (c >= '0' && c <= '9') || c == '-';
-}
 
 char NextNumberChar(LineBuffer& line) {
   if (line.empty()) return 0;
@@ -136,7 +125,12 @@ bool ReadPlainNumber(RunState& run, LineBuffer& line, Extended sign) {
   }
   line.remove_prefix(i);
   Extended a = static_cast<Extended>(whole);
-  if (after_point) a = ScaleByPowerOfTen(a, -after_point);
+  // Below 10^8 the power of ten is exact and the scaling one division.
+  static constexpr Extended kSmallPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  if (after_point >= 8)
+    a = ScaleByPowerOfTen(a, -after_point);
+  else if (after_point)
+    a = a / kSmallPowers[after_point];
   Push(run, a * sign);
   return true;
 }
@@ -144,7 +138,6 @@ bool ReadPlainNumber(RunState& run, LineBuffer& line, Extended sign) {
 }  // namespace
 
 void ReadNumber(RunState& run, LineBuffer& line) {
-  NumberText text;
   Extended sign = 1;
   if (!line.empty() && line[0] == '-') {
     sign = -1;
@@ -154,6 +147,7 @@ void ReadNumber(RunState& run, LineBuffer& line) {
     line.remove_prefix(2);
   }
   if (ReadPlainNumber(run, line, sign)) return;
+  NumberText text;
   while (char c = NextNumberChar(line)) {
     if (c != ',') text.Append(c);
   }

@@ -12,8 +12,16 @@
 
 namespace teku {
 
-// Whether a number begins at the front of the text (looks at two bytes at most).
-bool IsNumberStart(std::string_view text);
+// Whether a number begins at the front of the text (looks at two bytes at most):
+// an ASCII digit or "-", a full-width digit ０ ... ９ or "－".
+inline bool IsNumberStart(std::string_view text) {
+  if (text.empty()) return false;
+  unsigned char c = static_cast<unsigned char>(text[0]);
+  if (c < 0x80) return (c >= '0' && c <= '9') || c == '-';
+  if (text.size() < 2) return false;
+  unsigned char c2 = static_cast<unsigned char>(text[1]);
+  return (c == 0x82 && c2 >= 0x4F && c2 <= 0x58) || (c == 0x81 && c2 == 0x7C);
+}
 
 // One of '0'...'9', '.', ',' taken from the front of the line, or 0 (none,
 // and nothing removed).

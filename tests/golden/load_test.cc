@@ -258,7 +258,7 @@ TEST(LoadLimits, TextBeyondMemoryIsAnOrderlyFailure) {
       "ulimit -v 300000; head -c 300000000 /dev/zero | tr \"\\0\" 1 | $TEKU 2>$ERR; echo \"status $?\"",
       // a 150 MB annotation after 表示, the line itself still fitting
       "ulimit -v 450000; { printf \"3表示(\"; head -c 150000000 /dev/zero | tr \"\\0\" a; } | $TEKU 2>$ERR"
-      " | tail -c 20; echo \"status ${PIPESTATUS[1]}\"",
+      " | tail -c 40; echo \"status ${PIPESTATUS[1]}\"",
   };
   for (const char* script : scripts) {
     Shell r = Sh(script);
