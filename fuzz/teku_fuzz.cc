@@ -22,7 +22,8 @@
 //    byte after it) - raw bytes are echoed, so no stricter Shift-JIS form
 //    holds there;
 //  - a text given as the argument and the same text as the only input line
-//    write the same output.
+//    write the same output; so do a UTF-8 argument and its Shift-JIS bytes,
+//    apart from the encoding of the output.
 //
 // The expected texts are written out here in UTF-8 and converted with iconv,
 // independently of the program's own tables.
@@ -91,6 +92,21 @@ std::string RoundTrip(std::string_view utf8) {
   if (iconv(from, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1)) std::abort();
   out.resize(out.size() - dst_left);
   return out;
+}
+
+// Converts with iconv; false when some character has no form in `to`.
+bool ConvertExactly(const char* to, const char* from, std::string_view in, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();
+  out.assign(in.size() * 3 + 8, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t src_left = in.size();
+  char* dst = out.data();
+  size_t dst_left = out.size();
+  bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1);
+  out.resize(out.size() - dst_left);
+  iconv_close(cd);
+  return ok;
 }
 
 struct Texts {
@@ -566,6 +582,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       argument ? std::vector<Encoding>{IsAsciiText(text) ? locale : EncodingOfText(text)}
                : EncodingRuns(locale, c.texts);
   CheckOutput(c, runs);
+
+  // The same text in Shift-JIS bytes: the same run, written in Shift-JIS.
+  std::string sjis, back;
+  if (argument && !IsAsciiText(text) && IsUtf8(text) &&
+      ConvertExactly("CP932", "UTF-8", text, sjis) && !IsUtf8(sjis) &&
+      ConvertExactly("UTF-8", "CP932", sjis, back) && back == text) {
+    teku::RunResult s = teku::RunInMemory({sjis}, "", locale);
+    std::string shown;
+    if (!ConvertExactly("UTF-8", "CP932", s.out, shown) || shown != r.out)
+      Fail("UTF-8 text and its Shift-JIS bytes differ", text);
+  }
 
   // The same text as the only input line: the same run.
   if (argument && !text.empty() && text.find_first_of("\r\n\x1A") == std::string::npos) {
