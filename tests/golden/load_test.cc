@@ -245,6 +245,28 @@ Shell Sh(const std::string& script) {
   return r;
 }
 
+// Standard streams that are closed or open the wrong way round: one line on
+// standard error and status 1, whatever the mode.
+TEST(LoadLimits, StreamsOpenTheWrongWay) {
+  struct {
+    const char* script;
+    const char* err;
+  } cases[] = {
+      {"$TEKU 1 >&- 2>$ERR; echo \"status $?\"", "teku: standard output: Bad file descriptor\n"},
+      {"echo 5 | $TEKU >&- 2>$ERR; echo \"status $?\"",
+       "teku: standard output: Bad file descriptor\n"},
+      {"$TEKU -h >&- 2>$ERR; echo \"status $?\"", "teku: standard output: Bad file descriptor\n"},
+      {"$TEKU 1 1</dev/null 2>$ERR; echo \"status $?\"",
+       "teku: standard output: Bad file descriptor\n"},
+      {"$TEKU 0>/dev/null 2>$ERR; echo \"status $?\"", "teku: standard input: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    Shell r = Sh(c.script);
+    EXPECT_EQ(r.out, "status 1\n") << c.script;
+    EXPECT_EQ(r.err, c.err) << c.script;
+  }
+}
+
 // A line or an annotation too large for the memory there is: the run still
 // ends in order, with the one stderr line of a failed stream (status 1) or
 // with the out-of-memory report (status 0); never by a signal or with any
