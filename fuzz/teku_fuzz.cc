@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/encoding.h"
 #include "driver/run.h"
 
 namespace {
@@ -549,6 +550,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool argument = data[0] & 1;
   const Encoding locale = (data[0] & 2) ? Encoding::kShiftJis : Encoding::kUtf8;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  // The text as a locale name: Shift-JIS exactly for the four codesets.
+  {
+    std::string_view name = text;
+    size_t dot = name.find('.');
+    std::string upper;
+    if (dot != std::string_view::npos) {
+      std::string_view codeset = name.substr(dot + 1);
+      codeset = codeset.substr(0, codeset.find('@'));
+      for (char ch : codeset) upper += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+    }
+    bool sjis = upper == "SHIFT_JIS" || upper == "SJIS" || upper == "CP932" || upper == "WINDOWS-31J";
+    if ((teku::EncodingOfLocaleName(name) == Encoding::kShiftJis) != sjis)
+      Fail("locale name read wrongly", name);
+  }
 
   teku::RunResult r = argument ? teku::RunInMemory({text}, "", locale)
                                : teku::RunInMemory({}, text, locale);
