@@ -14,6 +14,7 @@
 //    columns, longer only when the number needs it), or a 表示 line: a value
 //    text or the empty-stack text, two spaces and a bracketed annotation;
 //  - no line is empty, and no value text is INF or NAN;
+//  - a failure report is the last line: nothing is evaluated after it;
 //  - every line is in the encoding of some input text that may have been
 //    the most recent one with a byte of 0x80 or above (the locale's before
 //    any): valid UTF-8 in UTF-8; in Shift-JIS, fixed texts and ASCII, and an
@@ -436,6 +437,10 @@ void CheckOutput(const Check& c, const std::vector<Encoding>& runs) {
         Fail("INF or NAN written", rest);
       Fail("output line of no allowed form", rest);
     }
+    // A failure report stops the run: nothing is evaluated or shown after it.
+    std::string_view line = c.out.substr(pos, end - pos);
+    for (const std::string& m : TextsFor(runs[run]).messages)
+      if (line == m && end + 1 != c.out.size()) Fail("output after a failure report", line);
     pos = end + 1;
   }
 }
