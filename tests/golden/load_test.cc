@@ -267,6 +267,15 @@ TEST(LoadLimits, StreamsOpenTheWrongWay) {
   }
 }
 
+// A reader that goes away: the write fails like any other (status 1 and the
+// reason), not by the signal SIGPIPE (status 141).
+TEST(LoadLimits, ReaderGoneIsAFailedWrite) {
+  Shell r = Sh("seq 1 1000000 | sed s/\\$/表示/ | $TEKU 2>$ERR | head -c1 >/dev/null; "
+               "echo \"status ${PIPESTATUS[2]}\"");
+  EXPECT_EQ(r.out, "status 1\n");
+  EXPECT_EQ(r.err, "teku: standard output: Broken pipe\n");
+}
+
 // A line or an annotation too large for the memory there is: the run still
 // ends in order, with the one stderr line of a failed stream (status 1) or
 // with the out-of-memory report (status 0); never by a signal or with any
