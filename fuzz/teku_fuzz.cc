@@ -24,7 +24,8 @@
 //    holds there;
 //  - a text given as the argument and the same text as the only input line
 //    write the same output; so do a UTF-8 argument and its Shift-JIS bytes,
-//    apart from the encoding of the output.
+//    apart from the encoding of the output, and a UTF-8 argument with its
+//    digits made full-width.
 //
 // The expected texts are written out here in UTF-8 and converted with iconv,
 // independently of the program's own tables.
@@ -613,6 +614,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string shown;
     if (!ConvertExactly("UTF-8", "CP932", s.out, shown) || shown != r.out)
       Fail("UTF-8 text and its Shift-JIS bytes differ", text);
+  }
+
+  // ASCII digits and full-width digits are the same number characters: with
+  // every digit made full-width, a UTF-8 argument gives the same run (when
+  // no annotation echoes the digits).
+  if (argument && IsUtf8(text) && text.find('(') == std::string::npos &&
+      text.find("\xEF\xBC\x88") == std::string::npos &&
+      (locale == Encoding::kUtf8 || !IsAsciiText(text)) &&
+      text.find_first_of("0123456789") != std::string::npos) {
+    std::string wide;
+    for (char ch : text) {
+      if (IsDigit(ch)) {
+        wide += "\xEF\xBC";
+        wide += static_cast<char>(0x90 + (ch - '0'));
+      } else {
+        wide += ch;
+      }
+    }
+    if (teku::RunInMemory({wide}, "", locale).out != r.out)
+      Fail("full-width digits read differently from ASCII digits", text);
   }
 
   // The same text as the only input line: the same run.
