@@ -1,4 +1,5 @@
 // teku: a calculator in Reverse Polish Notation whose input is Japanese text.
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -8,6 +9,9 @@
 #include "driver/run.h"
 
 int main(int argc, char** argv) {
+  // A reader that goes away is a failed write like any other: reported, and
+  // the run ends with status 1, rather than the process killed by SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   teku::LineReader input(0);
   // Typed lines are edited with readline; redirected input is read as it is.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "driver/help.h"
+#include "driver/quick_decode.h"
 #include "driver/sentence.h"
 #include "values/run_state.h"
 #include "values/stack_words.h"
@@ -18,9 +19,10 @@ std::string_view Decode(std::string_view raw, std::string& storage, Output& out)
   size_t ascii = 0;
   while (ascii < raw.size() && static_cast<unsigned char>(raw[ascii]) < 0x80) ++ascii;
   if (ascii == raw.size()) return raw;
-  if (IsValidUtf8(raw.substr(ascii))) {
+  QuickDecode quick = QuickUtf8ToCp932(raw, storage);
+  if (quick == QuickDecode::kConverted || (quick == QuickDecode::kNeedsConverter && IsValidUtf8(raw))) {
     out.SetEncoding(Encoding::kUtf8);
-    Utf8ToCp932(raw, storage);
+    if (quick == QuickDecode::kNeedsConverter) Utf8ToCp932(raw, storage);
     return storage;
   }
   out.SetEncoding(Encoding::kShiftJis);

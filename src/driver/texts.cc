@@ -37,10 +37,4 @@ const Text kHelp[6] = {
      "teku <textfile.txt  ： 入力リダイレクト方式"},
 };
 
-const Text kEndWords[3] = {
-    {"\x8F\x49\x82\xED\x82\xE8", "終わり"},
-    {"\x82\xA8\x82\xED\x82\xE8", "おわり"},
-    {"\x8F\x49\x97\xB9", "終了"},
-};
-
 }  // namespace teku::texts

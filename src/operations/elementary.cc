@@ -82,7 +82,10 @@ Extended ApplyToReciprocal(Unary f, Extended y) {
 // exact for +-0, +inf); below zero the value does not exist.
 Extended Sqrt(Extended x) {
   if (x < 0) return __builtin_nanl("");
-  return std::sqrt(x);
+  // fsqrt itself, rather than a library call that may also set errno.
+  Extended r;
+  __asm__("fsqrt" : "=t"(r) : "0"(x));
+  return r;
 }
 
 // The fast path proves its result correctly rounded or declines; MPFR

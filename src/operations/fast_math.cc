@@ -38,6 +38,14 @@
 namespace teku::fast {
 namespace {
 
+// x * 2^k, exact when the result (and so the halfway product) is normal or
+// zero; plain multiplications, so that no libm call is linked in.
+inline long double Scale2(long double x, int k) {
+  int k1 = k / 2, k2 = k - k1;
+  x = x * FromBits(static_cast<uint16_t>(k1 + 16383), 0x8000000000000000ull);
+  return x * FromBits(static_cast<uint16_t>(k2 + 16383), 0x8000000000000000ull);
+}
+
 using LD = long double;
 
 struct DD {
@@ -275,7 +283,7 @@ inline bool RoundingTest(const Approximation& a, Extended* result) {
   if (up != down) return false;
   // Scaling by a power of 2 is exact and commutes with rounding because the
   // callers guarantee a normal result.
-  *result = a.scale == 0 ? up : std::scalbn(up, a.scale);
+  *result = a.scale == 0 ? up : Scale2(up, a.scale);
   return true;
 }
 
@@ -492,7 +500,7 @@ bool ReduceHuge(LD ax, DD* r, int* quadrant) {
   // so the top bit of h, j = 64 (3 - lead) + 63 - z, weighs 2^top and
   // f = h 2^(top - 63) + l 2^(top - 127) + (less than 2^(top - 127)).
   int top = 1 - 64 * lead - z;
-  DD frac = FastTwoSum(std::ldexp(static_cast<LD>(h), top - 63), std::ldexp(static_cast<LD>(l), top - 127));
+  DD frac = FastTwoSum(Scale2(static_cast<LD>(h), top - 63), Scale2(static_cast<LD>(l), top - 127));
   const Tables& t = T();
   DD v = Mul(frac, t.half_pi);
   *r = negative ? Neg(v) : v;
