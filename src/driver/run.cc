@@ -19,6 +19,13 @@ std::string_view Decode(std::string_view raw, std::string& storage, Output& out)
   size_t ascii = 0;
   while (ascii < raw.size() && static_cast<unsigned char>(raw[ascii]) < 0x80) ++ascii;
   if (ascii == raw.size()) return raw;
+  // A Shift-JIS lead byte is no first byte of a UTF-8 character: most
+  // Shift-JIS text is told apart at its first non-ASCII byte.
+  unsigned char first = static_cast<unsigned char>(raw[ascii]);
+  if (first < 0xC2 || first > 0xF4) {
+    out.SetEncoding(Encoding::kShiftJis);
+    return raw;
+  }
   QuickDecode quick = QuickUtf8ToCp932(raw, storage);
   if (quick == QuickDecode::kConverted || (quick == QuickDecode::kNeedsConverter && IsValidUtf8(raw))) {
     out.SetEncoding(Encoding::kUtf8);
