@@ -78,7 +78,13 @@ std::optional<Extended> Combinations(RunState& run, Extended x, Extended y) {
   int32_t n, r;
   if (!CountOperands(run, x, y, n, r)) return std::nullopt;
   Extended c = 1;
-  for (int32_t a = n, b = r; b > 0; --a, --b) c = (c * a) / b;
+  // Runs of 2^16 steps with nothing but the chain in them; between runs, an
+  // infinite value (which stays infinite) ends the loop early.
+  int32_t a = n, b = r;
+  while (b > 0 && std::isfinite(c)) {
+    int32_t stop = b > 65536 ? b - 65536 : 0;
+    for (; b > stop; --a, --b) c = (c * a) / b;
+  }
   if (std::isfinite(c)) return c;
   Extended e = ExactValue(Exact::kBinomial, n, r);
   if (std::isfinite(e)) return e;
