@@ -2,11 +2,16 @@
 #ifndef TEKU_TESTS_TEST_UTIL_H_
 #define TEKU_TESTS_TEST_UTIL_H_
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "driver/output.h"
 #include "driver/run.h"
 #include "values/extended.h"
+#include "values/run_state.h"
+#include "values/stack_words.h"
 
 namespace teku::testing {
 
@@ -27,6 +32,29 @@ inline std::string Shown(std::string_view text) {
   s += text;
   s += '\n';
   return s;
+}
+
+// The bits of v as "EEEE:SSSSSSSSSSSSSSSS" (sign and exponent, significand),
+// so that a failure shows which bit moved.
+inline std::string Hex(Extended v) {
+  ExtendedBits b = ToBits(v);
+  char s[40];
+  std::snprintf(s, sizeof s, "%04X:%016llX", b.sign_exponent,
+                static_cast<unsigned long long>(b.significand));
+  return s;
+}
+
+// The bits of the value a word leaves on the stack after the operands are
+// pushed in order (so the last one is y); "-" when it leaves none or stops
+// the run.
+inline std::string Bits(void (*word)(RunState&), std::initializer_list<Extended> operands) {
+  Output out(-1, Encoding::kUtf8);
+  RunState run(out);
+  for (Extended v : operands) Push(run, v);
+  word(run);
+  Extended v;
+  if (run.stop || !run.stack.Pop(v) || !run.stack.IsEmpty()) return "-";
+  return Hex(v);
 }
 
 inline constexpr const char* kStackEmpty = "スタックが空です\n";

@@ -17,17 +17,11 @@ namespace teku {
 namespace {
 
 using testing::Arg;
+using testing::Bits;
+using testing::Hex;
 using testing::kOutOfRange;
 using testing::kStackEmpty;
 using testing::Shown;
-
-// The bits of v, so that a failure shows which bit moved.
-std::string Hex(Extended v) {
-  char s[40];
-  std::snprintf(s, sizeof s, "%04X %016llX", ToBits(v).sign_exponent,
-                static_cast<unsigned long long>(ToBits(v).significand));
-  return s;
-}
 
 struct Case {
   const char* arg;
@@ -179,17 +173,17 @@ TEST(Combinatorial, LastBits) {
     std::optional<Extended> v;
     const char* bits;
   } cases[] = {
-      {"8 3 組み合わせ", Combinations(run, 8, 3), "4004 E000000000000001"},   // 56 + ulp
-      {"9 5 組み合わせ", Combinations(run, 9, 5), "4005 FBFFFFFFFFFFFFFF"},   // 126 − ulp
-      {"7 3 組み合わせ", Combinations(run, 7, 3), "4004 8C00000000000000"},   // 35
-      {"60 30 組み合わせ", Combinations(run, 60, 30), "4037 D2148152D785F7FD"},
-      {"3 2 重複順列", RepeatedPermutations(run, 3, 2), "4002 8FFFFFFFFFFFFFFF"},  // 9 − ulp
-      {"4 2 重複順列", RepeatedPermutations(run, 4, 2), "4003 8000000000000000"},  // 16
-      {"5 3 重複順列", RepeatedPermutations(run, 5, 3), "4005 FA00000000000000"},  // 125
-      {"20 階乗", Factorial(run, 20), "403C 870D9DF20AD00000"},  // exactly 20!
+      {"8 3 組み合わせ", Combinations(run, 8, 3), "4004:E000000000000001"},   // 56 + ulp
+      {"9 5 組み合わせ", Combinations(run, 9, 5), "4005:FBFFFFFFFFFFFFFF"},   // 126 − ulp
+      {"7 3 組み合わせ", Combinations(run, 7, 3), "4004:8C00000000000000"},   // 35
+      {"60 30 組み合わせ", Combinations(run, 60, 30), "4037:D2148152D785F7FD"},
+      {"3 2 重複順列", RepeatedPermutations(run, 3, 2), "4002:8FFFFFFFFFFFFFFF"},  // 9 − ulp
+      {"4 2 重複順列", RepeatedPermutations(run, 4, 2), "4003:8000000000000000"},  // 16
+      {"5 3 重複順列", RepeatedPermutations(run, 5, 3), "4005:FA00000000000000"},  // 125
+      {"20 階乗", Factorial(run, 20), "403C:870D9DF20AD00000"},  // exactly 20!
       // 27 × (26! rounded), one unit above 27! rounded once.
-      {"27 階乗", Factorial(run, 27), "405C 8CBC3F2ECF98B0CE"},
-      {"2147483647 3 順列", Permutations(run, 2147483647, 3), "405B FFFFFFF40000002C"},
+      {"27 階乗", Factorial(run, 27), "405C:8CBC3F2ECF98B0CE"},
+      {"2147483647 3 順列", Permutations(run, 2147483647, 3), "405B:FFFFFFF40000002C"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(c.v) << c.name;

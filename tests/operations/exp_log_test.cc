@@ -22,29 +22,11 @@ namespace teku {
 namespace {
 
 using testing::Arg;
+using testing::Bits;
+using testing::Hex;
 using testing::kOutOfRange;
 using testing::kStackEmpty;
 using testing::Shown;
-
-std::string Hex(Extended v) {
-  ExtendedBits b = ToBits(v);
-  char s[40];
-  std::snprintf(s, sizeof s, "%04X:%016llX", b.sign_exponent,
-                static_cast<unsigned long long>(b.significand));
-  return s;
-}
-
-// The value a word leaves on the stack after the operands are pushed in
-// order (so the last one is y); "-" when it leaves none or stops the run.
-std::string Bits(void (*word)(RunState&), std::initializer_list<Extended> operands) {
-  Output out(-1, Encoding::kUtf8);
-  RunState run(out);
-  for (Extended v : operands) Push(run, v);
-  word(run);
-  Extended v;
-  if (run.stop || !run.stack.Pop(v) || !run.stack.IsEmpty()) return "-";
-  return Hex(v);
-}
 
 TEST(ExpLog, Exponential) {
   struct {

@@ -24,29 +24,11 @@ namespace teku {
 namespace {
 
 using testing::Arg;
+using testing::Bits;
+using testing::Hex;
 using testing::kOutOfRange;
 using testing::kStackEmpty;
 using testing::Shown;
-
-std::string Hex(Extended v) {
-  ExtendedBits b = ToBits(v);
-  char s[40];
-  std::snprintf(s, sizeof s, "%04X:%016llX", b.sign_exponent,
-                static_cast<unsigned long long>(b.significand));
-  return s;
-}
-
-// The value a word leaves on the stack for y; "-" when it leaves none or
-// stops the run.
-std::string Bits(void (*word)(RunState&), Extended y) {
-  Output out(-1, Encoding::kUtf8);
-  RunState run(out);
-  Push(run, y);
-  word(run);
-  Extended v;
-  if (run.stop || !run.stack.Pop(v) || !run.stack.IsEmpty()) return "-";
-  return Hex(v);
-}
 
 struct Case {
   const char* arg;
@@ -205,7 +187,7 @@ TEST(Hyperbolic, LastBits) {
       // A nonzero subnormal secant.
       {HyperbolicSecant, 11357, "0000:27BCBD4EE1FEA6C9"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Bits(c.word, c.y), c.bits) << Hex(c.y);
+  for (const auto& c : cases) EXPECT_EQ(Bits(c.word, {c.y}), c.bits) << Hex(c.y);
 }
 
 // The neighbours of the bounds, and the points where a step starts or stops
@@ -247,7 +229,7 @@ TEST(Hyperbolic, Bounds) {
       {InverseHyperbolicSine, -std::ldexp(1.0L, 32), "C003:B6FDA8B7905DF579"},
       {InverseHyperbolicSine, -std::ldexp(1.0L, 32) + 1, "C003:B17217F7D1CF79AC"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Bits(c.word, c.y), c.bits) << Hex(c.y);
+  for (const auto& c : cases) EXPECT_EQ(Bits(c.word, {c.y}), c.bits) << Hex(c.y);
 }
 
 TEST(Hyperbolic, HyperbolicTangent) {

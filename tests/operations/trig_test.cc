@@ -19,20 +19,14 @@ namespace teku {
 namespace {
 
 using testing::Arg;
+using testing::Bits;
+using testing::Hex;
 using testing::kOutOfRange;
 using testing::kStackEmpty;
 using testing::Shown;
 
 const std::string kZero = Shown(" 0.000000000E+0000");
 const std::string kMinusZero = Shown("-0.000000000E+0000");
-
-// The bits of v, so that a failure shows which bit moved.
-std::string Hex(Extended v) {
-  char s[40];
-  std::snprintf(s, sizeof s, "%04X %016llX", ToBits(v).sign_exponent,
-                static_cast<unsigned long long>(ToBits(v).significand));
-  return s;
-}
 
 // The value a word leaves for the operand y; nothing when it made a report.
 std::optional<Extended> Apply(void (*word)(RunState&), Extended y) {
@@ -50,7 +44,7 @@ Extended Bits(uint16_t sign_exponent, uint64_t significand) {
 }
 
 TEST(Trig, Constants) {
-  EXPECT_EQ(Hex(HalfPi()), "3FFF C90FDAA22168C235");
+  EXPECT_EQ(Hex(HalfPi()), "3FFF:C90FDAA22168C235");
   EXPECT_EQ(HalfPi() * 2, Pi());
   // The true arcsine of 1, rounded once, is the π/2 constant itself, so the
   // word gives the same value at y = 1 whether or not its formula could.
@@ -63,9 +57,9 @@ TEST(Trig, Sign) {
   EXPECT_EQ(Sign(tiny), 1);
   EXPECT_EQ(Sign(-tiny), -1);
   EXPECT_EQ(Sign(-1e4000L), -1);
-  EXPECT_EQ(Hex(Sign(0.0L)), "0000 0000000000000000");
+  EXPECT_EQ(Hex(Sign(0.0L)), "0000:0000000000000000");
   // A zero with its sign bit set is neither above nor below 0: plain 0.
-  EXPECT_EQ(Hex(Sign(-0.0L)), "0000 0000000000000000");
+  EXPECT_EQ(Hex(Sign(-0.0L)), "0000:0000000000000000");
 }
 
 TEST(Trig, GuardsReportWhenTheyFail) {
@@ -266,36 +260,36 @@ TEST(Trig, LastBits) {
     Extended y;
     const char* bits;
   } cases[] = {
-      {"1 逆正弦", Arcsine, 1, "3FFF C90FDAA22168C235"},
-      {"-1 逆正弦", Arcsine, -1, "BFFF C90FDAA22168C235"},
-      {"1 逆余弦", Arccosine, 1, "0000 0000000000000000"},
-      {"-1 逆余弦", Arccosine, -1, "4000 C90FDAA22168C235"},
-      {"1 逆余割", Arccosecant, 1, "3FFF C90FDAA22168C235"},
-      {"-1 逆余割", Arccosecant, -1, "BFFF C90FDAA22168C235"},
-      {"-1 逆正割", Arcsecant, -1, "C000 C90FDAA22168C235"},
-      {"1.1E+2466 逆正割", Arcsecant, 1.1e2466L, "3FFF C90FDAA22168C235"},
-      {"-1.1E+2466 逆正割", Arcsecant, -1.1e2466L, "BFFF C90FDAA22168C235"},
-      {"-1.1E+2466 逆余割", Arccosecant, -1.1e2466L, "C000 C90FDAA22168C235"},
-      {"0 逆余接", Arccotangent, 0, "3FFF C90FDAA22168C235"},
-      {"1 逆余接", Arccotangent, 1, "3FFE C90FDAA22168C235"},
-      {"1E+20 逆余接", Arccotangent, 1e20L, "0000 0000000000000000"},
+      {"1 逆正弦", Arcsine, 1, "3FFF:C90FDAA22168C235"},
+      {"-1 逆正弦", Arcsine, -1, "BFFF:C90FDAA22168C235"},
+      {"1 逆余弦", Arccosine, 1, "0000:0000000000000000"},
+      {"-1 逆余弦", Arccosine, -1, "4000:C90FDAA22168C235"},
+      {"1 逆余割", Arccosecant, 1, "3FFF:C90FDAA22168C235"},
+      {"-1 逆余割", Arccosecant, -1, "BFFF:C90FDAA22168C235"},
+      {"-1 逆正割", Arcsecant, -1, "C000:C90FDAA22168C235"},
+      {"1.1E+2466 逆正割", Arcsecant, 1.1e2466L, "3FFF:C90FDAA22168C235"},
+      {"-1.1E+2466 逆正割", Arcsecant, -1.1e2466L, "BFFF:C90FDAA22168C235"},
+      {"-1.1E+2466 逆余割", Arccosecant, -1.1e2466L, "C000:C90FDAA22168C235"},
+      {"0 逆余接", Arccotangent, 0, "3FFF:C90FDAA22168C235"},
+      {"1 逆余接", Arccotangent, 1, "3FFE:C90FDAA22168C235"},
+      {"1E+20 逆余接", Arccotangent, 1e20L, "0000:0000000000000000"},
       // π/2 − arctan(2) rounded once, three units above arctan(0.5).
-      {"2 逆余接", Arccotangent, 2, "3FFD ED63382B0DDA7B48"},
-      {"0.5 逆正接", Arctangent, 0.5L, "3FFD ED63382B0DDA7B45"},
+      {"2 逆余接", Arccotangent, 2, "3FFD:ED63382B0DDA7B48"},
+      {"0.5 逆正接", Arctangent, 0.5L, "3FFD:ED63382B0DDA7B45"},
       // π/3 by two formulas, one unit apart.
-      {"0.5 逆余弦", Arccosine, 0.5L, "3FFF 860A91C16B9B2C24"},
-      {"2 逆正割", Arcsecant, 2, "3FFF 860A91C16B9B2C23"},
-      {"-2 逆正割", Arcsecant, -2, "C000 860A91C16B9B2C24"},
-      {"-2 逆余割", Arccosecant, -2, "C000 A78D3631C681F72C"},
-      {"0.5 逆正弦", Arcsine, 0.5L, "3FFE 860A91C16B9B2C23"},
-      {"π/4 正接", Tangent, Pi() / 4, "3FFF 8000000000000001"},
-      {"π/4 余接", Cotangent, Pi() / 4, "3FFE FFFFFFFFFFFFFFFF"},
-      {"π 正弦", Sine, Pi(), "BFBE ECE675D1FC8F8CBB"},
-      {"π/2 余弦", Cosine, HalfPi(), "BFBD ECE675D1FC8F8CBB"},
-      {"π/2 + ulp 正接", Tangent, above_half_pi, "C03D CFE6FA111D2FEB50"},
-      {"π/2 − ulp 正接", Tangent, below_half_pi, "403E A686780675D73F75"},
-      {"π/2 − ulp 正割", Secant, below_half_pi, "403E A686780675D73F75"},
-      {"1 余割", Cosecant, 1, "3FFF 981D54B105911F19"},
+      {"0.5 逆余弦", Arccosine, 0.5L, "3FFF:860A91C16B9B2C24"},
+      {"2 逆正割", Arcsecant, 2, "3FFF:860A91C16B9B2C23"},
+      {"-2 逆正割", Arcsecant, -2, "C000:860A91C16B9B2C24"},
+      {"-2 逆余割", Arccosecant, -2, "C000:A78D3631C681F72C"},
+      {"0.5 逆正弦", Arcsine, 0.5L, "3FFE:860A91C16B9B2C23"},
+      {"π/4 正接", Tangent, Pi() / 4, "3FFF:8000000000000001"},
+      {"π/4 余接", Cotangent, Pi() / 4, "3FFE:FFFFFFFFFFFFFFFF"},
+      {"π 正弦", Sine, Pi(), "BFBE:ECE675D1FC8F8CBB"},
+      {"π/2 余弦", Cosine, HalfPi(), "BFBD:ECE675D1FC8F8CBB"},
+      {"π/2 + ulp 正接", Tangent, above_half_pi, "C03D:CFE6FA111D2FEB50"},
+      {"π/2 − ulp 正接", Tangent, below_half_pi, "403E:A686780675D73F75"},
+      {"π/2 − ulp 正割", Secant, below_half_pi, "403E:A686780675D73F75"},
+      {"1 余割", Cosecant, 1, "3FFF:981D54B105911F19"},
   };
   for (const auto& c : cases) {
     std::optional<Extended> v = Apply(c.word, c.y);
