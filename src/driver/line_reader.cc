@@ -1,5 +1,7 @@
 #include "driver/line_reader.h"
 
+#include "driver/encoding.h"
+
 #include <errno.h>
 #include <unistd.h>
 
@@ -56,6 +58,10 @@ bool LineReader::UseTerminal() {
   // and delete by whole characters. teku itself formats and converts
   // everything on its own and reads no other category.
   std::setlocale(LC_CTYPE, "");
+  // The C and POSIX locales name no multibyte character set, but teku takes
+  // their terminals to be UTF-8: readline is told so, or it would move and
+  // delete by bytes, through the middle of Japanese characters.
+  if (MB_CUR_MAX == 1 && LocaleEncoding() == Encoding::kUtf8) std::setlocale(LC_CTYPE, "C.UTF-8");
   rl_instream = stdin;
   rl_outstream = echo;
   rl_readline_name = "teku";

@@ -65,7 +65,8 @@ class Terminal {
   }
 
   // Starts teku on a new pseudo-terminal; false when none can be made.
-  bool Start() {
+  // `lang` is the value of LANG, or nullptr for none at all (the C locale).
+  bool Start(const char* lang = "C.UTF-8") {
     char dir[] = "/tmp/teku-terminal-XXXXXX";
     if (mkdtemp(dir) == nullptr) return false;
     home_ = dir;
@@ -80,7 +81,10 @@ class Terminal {
       setenv("HOME", (home_ / "home").c_str(), 1);
       setenv("INPUTRC", (home_ / "inputrc").c_str(), 1);
       setenv("TERM", "xterm", 1);
-      setenv("LANG", "C.UTF-8", 1);
+      if (lang)
+        setenv("LANG", lang, 1);
+      else
+        unsetenv("LANG");
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
       execl(TEKU_BINARY, "teku", static_cast<char*>(nullptr));
@@ -200,6 +204,19 @@ TEST(Terminal, EditingHistoryAndJapaneseText) {
   EXPECT_EQ(plain.find("                14"), std::string::npos) << plain;
   // The history lives only in the session.
   EXPECT_TRUE(fs::is_empty(t.home()));
+}
+
+// Without any locale set, the terminal is still taken to be UTF-8: editing
+// moves by whole characters.
+TEST(Terminal, EditingWithoutALocaleMovesByCharacters) {
+  Terminal t;
+  if (!t.Start(nullptr)) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_TRUE(t.WaitForLine(1)) << t.output();
+  t.Type(std::string("3と5をたす") + kLeft + kLeft + kLeft + kBackspace + "4" + kEnter);
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  EXPECT_NE(Plain(t.output()).find("\n                 7\n"), std::string::npos) << t.output();
 }
 
 TEST(Terminal, ControlDEndsTheInput) {
