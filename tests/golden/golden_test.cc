@@ -13,23 +13,17 @@
 //
 // Texts take the escapes \\ \n \r \t \c and \xNN, so that Shift-JIS bytes, CR
 // and lone bytes can be written.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "process_util.h"
+
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
+namespace teku {
 namespace {
 
 struct Case {
@@ -122,65 +116,17 @@ std::vector<Case> LoadCases() {
   return cases;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct Result {
-  std::string out, err;
-  int status = -1;
-};
-
-Result RunCase(const Case& c) {
-  char dir_template[] = "/tmp/teku-golden-XXXXXX";
-  std::string dir = mkdtemp(dir_template);
-  std::string in_path = dir + "/in", out_path = dir + "/out", err_path = dir + "/err";
-  std::ofstream(in_path, std::ios::binary) << c.input;
-
-  std::vector<std::string> argv_s = {TEKU_BINARY};
-  argv_s.insert(argv_s.end(), c.args.begin(), c.args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> env_s;
-  for (char** e = environ; *e; ++e) {
-    std::string v = *e;
-    if (!v.starts_with("LANG=") && !v.starts_with("LC_")) env_s.push_back(v);
-  }
-  if (c.env.empty()) env_s.push_back("LANG=C.UTF-8");
-  env_s.insert(env_s.end(), c.env.begin(), c.env.end());
-  std::vector<char*> envp;
-  for (auto& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  Result r;
-  if (posix_spawn(&pid, TEKU_BINARY, &fa, nullptr, argv.data(), envp.data()) == 0) {
-    int wstatus;
-    waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  r.out = Slurp(out_path);
-  r.err = Slurp(err_path);
-  std::filesystem::remove_all(dir);
-  return r;
+testing::Process RunCase(const Case& c) {
+  std::vector<std::string> argv = {TEKU_BINARY};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  return testing::Spawn(argv, c.input, c.env);
 }
 
 TEST(Golden, AllCases) {
   std::vector<Case> cases = LoadCases();
   ASSERT_FALSE(cases.empty());
   for (const Case& c : cases) {
-    Result r = RunCase(c);
+    testing::Process r = RunCase(c);
     EXPECT_EQ(r.out, c.expected_out) << c.file << ": " << c.name;
     EXPECT_EQ(r.err, c.expected_err) << c.file << ": " << c.name;
     EXPECT_EQ(r.status, c.status) << c.file << ": " << c.name;
@@ -188,3 +134,4 @@ TEST(Golden, AllCases) {
 }
 
 }  // namespace
+}  // namespace teku

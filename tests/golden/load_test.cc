@@ -1,21 +1,11 @@
 // The built program under load: huge lines, huge numbers, deep stacks. Every
 // input is generated here; every run is bounded by `timeout`.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "process_util.h"
+
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -29,62 +19,17 @@ constexpr size_t kScale = 10;
 constexpr size_t kScale = 1;
 #endif
 
-struct Result {
-  std::string out;
-  int status = -1;  // 124: the time limit was reached
-};
+using teku::testing::Process;
+using Result = teku::testing::Process;
 
 class Load : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir_template[] = "/tmp/teku-load-XXXXXX";
-    dir_ = mkdtemp(dir_template);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Runs `timeout <limit> teku <args>` with `input` as standard input.
   Result Run(const std::string& input, const std::vector<std::string>& args = {}) {
-    std::string in_path = dir_ + "/in", out_path = dir_ + "/out";
-    {
-      std::ofstream in(in_path, std::ios::binary);
-      in.write(input.data(), static_cast<std::streamsize>(input.size()));
-    }
-    std::vector<std::string> argv_s = {"timeout", kTimeLimit, TEKU_BINARY};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_s;
-    for (char** e = environ; *e; ++e) {
-      std::string v = *e;
-      if (!v.starts_with("LANG=") && !v.starts_with("LC_")) env_s.push_back(v);
-    }
-    env_s.push_back("LANG=C.UTF-8");
-    std::vector<char*> envp;
-    for (auto& e : env_s) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, in_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    Result r;
-    pid_t pid;
-    if (posix_spawnp(&pid, "timeout", &fa, nullptr, argv.data(), envp.data()) == 0) {
-      int wstatus;
-      waitpid(pid, &wstatus, 0);
-      r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    std::ifstream out(out_path, std::ios::binary);
-    std::stringstream ss;
-    ss << out.rdbuf();
-    r.out = ss.str();
-    return r;
+    std::vector<std::string> argv = {"timeout", kTimeLimit, TEKU_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return teku::testing::Spawn(argv, input);
   }
-
-  std::string dir_;
 };
 
 // A whole number as the display writes it below 10^18: right-aligned in 18.
@@ -221,29 +166,9 @@ TEST_F(Load, ManyLinesAndClearsReuseTheStack) {
   EXPECT_EQ(r.out, Shown(7));
 }
 
-// Runs a shell command line with $TEKU set to the built program; its output
-// is captured, and whatever the command line sends to $ERR.
-struct Shell {
-  std::string out, err;
-  int status = -1;
-};
-Shell Sh(const std::string& script) {
-  char dir_template[] = "/tmp/teku-load-sh-XXXXXX";
-  std::string dir = mkdtemp(dir_template);
-  std::string cmd = "TEKU='" TEKU_BINARY "' ERR='" + dir + "/err' LANG=C.UTF-8 timeout 60 bash -c '" +
-                    script + "' >" + dir + "/out 2>/dev/null";
-  Shell r;
-  int st = std::system(cmd.c_str());
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  for (auto [path, text] : {std::pair{"/out", &r.out}, std::pair{"/err", &r.err}}) {
-    std::ifstream in(dir + path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    *text = ss.str();
-  }
-  std::filesystem::remove_all(dir);
-  return r;
-}
+// A bash command line with $TEKU set to the built program; `err` is what
+// the command line sends to $ERR.
+Process Sh(const std::string& script) { return teku::testing::RunShell(script); }
 
 // Standard streams that are closed or open the wrong way round: one line on
 // standard error and status 1, whatever the mode.
@@ -261,7 +186,7 @@ TEST(LoadLimits, StreamsOpenTheWrongWay) {
       {"$TEKU 0>/dev/null 2>$ERR; echo \"status $?\"", "teku: standard input: Bad file descriptor\n"},
   };
   for (const auto& c : cases) {
-    Shell r = Sh(c.script);
+    Process r = Sh(c.script);
     EXPECT_EQ(r.out, "status 1\n") << c.script;
     EXPECT_EQ(r.err, c.err) << c.script;
   }
@@ -270,7 +195,7 @@ TEST(LoadLimits, StreamsOpenTheWrongWay) {
 // A reader that goes away: the write fails like any other (status 1 and the
 // reason), not by the signal SIGPIPE (status 141).
 TEST(LoadLimits, ReaderGoneIsAFailedWrite) {
-  Shell r = Sh("seq 1 1000000 | sed s/\\$/表示/ | $TEKU 2>$ERR | head -c1 >/dev/null; "
+  Process r = Sh("seq 1 1000000 | sed s/\\$/表示/ | $TEKU 2>$ERR | head -c1 >/dev/null; "
                "echo \"status ${PIPESTATUS[2]}\"");
   EXPECT_EQ(r.out, "status 1\n");
   EXPECT_EQ(r.err, "teku: standard output: Broken pipe\n");
@@ -292,7 +217,7 @@ TEST(LoadLimits, TextBeyondMemoryIsAnOrderlyFailure) {
       " | tail -c 40; echo \"status ${PIPESTATUS[1]}\"",
   };
   for (const char* script : scripts) {
-    Shell r = Sh(script);
+    Process r = Sh(script);
     SCOPED_TRACE(script);
     ASSERT_EQ(r.status, 0);
     size_t at = r.out.rfind("status ");
