@@ -125,12 +125,7 @@ bool ReadPlainNumber(RunState& run, LineBuffer& line, Extended sign) {
   }
   line.remove_prefix(i);
   Extended a = static_cast<Extended>(whole);
-  // Below 10^8 the power of ten is exact and the scaling one division.
-  static constexpr Extended kSmallPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  if (after_point >= 8)
-    a = ScaleByPowerOfTen(a, -after_point);
-  else if (after_point)
-    a = a / kSmallPowers[after_point];
+  if (after_point) a = ScaleByPowerOfTen(a, -after_point);
   Push(run, a * sign);
   return true;
 }
