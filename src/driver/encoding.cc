@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <iconv.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,78 +115,6 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-namespace {
-
-std::string ConvertWhole(std::string_view utf8) {
-  std::string out;
-  Convert(ToCp932(), utf8, out, "\x81\xAC", [](std::string_view rest) {
-    size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
-    return n < rest.size() ? n : rest.size();
-  });
-  return out;
-}
-
-// Conversion one character at a time, remembering what the converter gave.
-// CP932 is a stateless encoding whose characters convert one by one, so the
-// conversion of a text is the conversion of its characters put together;
-// each distinct character goes through iconv once, the rest is a look-up.
-// Whether ASCII converts to itself is asked of the converter, once.
-struct CharMemo {
-  // For U+0080 ... U+FFFF: 0 while unknown, else kKnown | length << 16 |
-  // bytes (first byte high). A character that gives more than two bytes is
-  // not remembered and goes through iconv every time.
-  static constexpr uint32_t kKnown = 1u << 31;
-  uint32_t bmp[65536] = {};
-  int ascii_identity = -1;  // -1: not yet asked
-};
-CharMemo memo;
-
-bool AsciiConvertsToItself() {
-  if (memo.ascii_identity < 0) {
-    std::string ascii(128, '\0');
-    for (int i = 0; i < 128; ++i) ascii[i] = static_cast<char>(i);
-    memo.ascii_identity = ConvertWhole(ascii) == ascii ? 1 : 0;
-  }
-  return memo.ascii_identity == 1;
-}
-
-void AppendChar(std::string_view c, std::string& out) {
-  unsigned char b0 = static_cast<unsigned char>(c[0]);
-  uint32_t cp;
-  if (c.size() == 2) {
-    cp = (b0 & 0x1Fu) << 6 | (c[1] & 0x3Fu);
-  } else if (c.size() == 3) {
-    cp = (b0 & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu);
-  } else {
-    out += ConvertWhole(c);
-    return;
-  }
-  uint32_t& m = memo.bmp[cp];
-  if (m == 0) {
-    std::string bytes = ConvertWhole(c);
-    if (bytes.size() > 2) {
-      out += bytes;
-      return;
-    }
-    m = CharMemo::kKnown | static_cast<uint32_t>(bytes.size()) << 16;
-    if (bytes.size() >= 1) m |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[0])) << 8;
-    if (bytes.size() == 2) m |= static_cast<unsigned char>(bytes[1]);
-  }
-  switch ((m >> 16) & 3) {
-    case 2:
-      out += static_cast<char>(m >> 8 & 0xFF);
-      out += static_cast<char>(m & 0xFF);
-      break;
-    case 1:
-      out += static_cast<char>(m >> 8 & 0xFF);
-      break;
-    default:
-      break;
-  }
-}
-
-}  // namespace
-
 std::string Utf8ToCp932(std::string_view utf8) {
   std::string out;
   Utf8ToCp932(utf8, out);
@@ -196,26 +123,10 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 void Utf8ToCp932(std::string_view utf8, std::string& out) {
   out.clear();
-  if (!AsciiConvertsToItself()) {
-    out = ConvertWhole(utf8);
-    return;
-  }
-  out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      size_t j = i + 1;
-      while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
-      out.append(utf8.data() + i, j - i);
-      i = j;
-      continue;
-    }
-    size_t n = static_cast<size_t>(Utf8Length(c));
-    if (n > utf8.size() - i) n = utf8.size() - i;
-    AppendChar(utf8.substr(i, n), out);
-    i += n;
-  }
+  Convert(ToCp932(), utf8, out, "\x81\xAC", [](std::string_view rest) {
+    size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
+    return n < rest.size() ? n : rest.size();
+  });
 }
 
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
