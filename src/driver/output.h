@@ -21,7 +21,6 @@ class Output {
   Encoding encoding() const { return encoding_; }
 
   void Ascii(std::string_view s) { buffer_.append(s); }
-  void Ascii(char c) { buffer_.push_back(c); }
   void Put(const Text& t) { buffer_.append(encoding_ == Encoding::kUtf8 ? t.utf8 : t.sjis); }
   void Sjis(std::string_view s);
   // Ends the line; writes the gathered bytes once there are enough of them.
