@@ -83,7 +83,6 @@ namespace {
 inline uint16_t CodeOf(uint32_t cp) {
   if (cp >> 8 == 0x30) return kTable.kana[cp & 0xFF];
   if (cp >> 8 == 0xFF) return kTable.full_width[cp & 0xFF];
-  if (!(kTable.member[cp / 64] >> (cp % 64) & 1)) return 0;
   return EvaluatedCharCode(cp);
 }
 
