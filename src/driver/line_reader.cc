@@ -5,6 +5,8 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #ifdef TEKU_HAVE_READLINE
 #include <readline/history.h>
@@ -25,26 +28,27 @@ constexpr size_t kChunk = 1 << 16;
 
 bool IsLineEnd(unsigned char c) { return c == '\n' || c == '\r' || c == 0x1A; }
 
-// The first LF, CR or 0x1A at or after `from`. Eight bytes are tested at a
+// The first LF, CR or 0x1A at or after `from`. Sixteen bytes are tested at a
 // time for any byte below 0x1B (the three line-end bytes are the only ones
 // that matter among them); text and Shift-JIS bytes pass at that speed.
 size_t FindLineEnd(std::string_view s, size_t from) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data()) + from;
-  const unsigned char* end = reinterpret_cast<const unsigned char*>(s.data()) + s.size();
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  while (end - p >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    // A byte b < 0x1B has its high bit set in (b - 0x1B) and clear in b.
-    if (((w - kOnes * 0x1B) & ~w & kHigh) != 0) {
-      for (int i = 0; i < 8; ++i)
-        if (IsLineEnd(p[i])) return static_cast<size_t>(p + i - reinterpret_cast<const unsigned char*>(s.data()));
+  const unsigned char* const begin = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char* p = begin + from;
+  const unsigned char* const end = begin + s.size();
+  const __m128i below = _mm_set1_epi8(0x1A);
+  while (end - p >= 16) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // b <= 0x1A exactly where min(b, 0x1A) == b.
+    unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, below), w)));
+    while (low != 0) {
+      const unsigned char* q = p + __builtin_ctz(low);
+      if (IsLineEnd(*q)) return static_cast<size_t>(q - begin);
+      low &= low - 1;
     }
-    p += 8;
+    p += 16;
   }
   while (p < end && !IsLineEnd(*p)) ++p;
-  return static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(s.data()));
+  return static_cast<size_t>(p - begin);
 }
 
 }  // namespace
@@ -76,19 +80,26 @@ bool LineReader::UseTerminal() {
 // at the end of the input (Ctrl-D on an empty line).
 bool LineReader::FillFromTerminal() {
 #ifdef TEKU_HAVE_READLINE
-  if (pos_ > 0) {
-    buffer_.erase(0, pos_);
-    pos_ = 0;
-  }
+  Compact();
   char* typed = readline("");
   if (typed == nullptr) {
     ended_ = true;
     return false;
   }
   if (typed[0] != '\0') add_history(typed);
-  buffer_.append(typed);
-  buffer_.push_back('\n');
+  size_t n = std::strlen(typed);
+  bool room = Reserve(n + 1);
+  if (room) {
+    std::memcpy(buffer_.data() + len_, typed, n);
+    buffer_[len_ + n] = '\n';
+    len_ += n + 1;
+  }
   std::free(typed);
+  if (!room) {
+    // The typed line does not fit: it is dropped, as a read one would be.
+    too_long_ = true;
+    return false;
+  }
   return true;
 #else
   ended_ = true;
@@ -103,29 +114,42 @@ bool LineReader::Fill() {
     ended_ = true;
     return false;
   }
-  if (pos_ > 0) {
-    buffer_.erase(0, pos_);
-    pos_ = 0;
-  }
-  size_t old = buffer_.size();
-  try {
-    buffer_.resize(std::max(old + kChunk, old * 2));
-  } catch (const std::bad_alloc&) {
+  Compact();
+  // A line longer than what is held doubles the room.
+  if (!Reserve(std::max(kChunk, len_))) {
     too_long_ = true;
     return false;
   }
   for (;;) {
-    ssize_t n = read(fd_, buffer_.data() + old, buffer_.size() - old);
+    ssize_t n = read(fd_, buffer_.data() + len_, buffer_.size() - len_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error_ = errno;
     if (n <= 0) {
-      buffer_.resize(old);
       ended_ = true;
       return false;
     }
-    buffer_.resize(old + static_cast<size_t>(n));
+    len_ += static_cast<size_t>(n);
     return true;
   }
+}
+
+void LineReader::Compact() {
+  if (pos_ == 0) return;
+  std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
+  len_ -= pos_;
+  pos_ = 0;
+}
+
+bool LineReader::Reserve(size_t room) {
+  if (buffer_.size() - len_ >= room) return true;
+  try {
+    buffer_.resize(len_ + room);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
 }
 
 // The line being read does not fit in memory: what is held of it is let go,
@@ -133,7 +157,7 @@ bool LineReader::Fill() {
 void LineReader::DropLongLine() {
   too_long_ = false;
   buffer_ = std::string();
-  pos_ = 0;
+  len_ = pos_ = 0;
   std::string chunk(kChunk, '\0');
   for (;;) {
     ssize_t n = read(fd_, chunk.data(), chunk.size());
@@ -150,13 +174,14 @@ void LineReader::DropLongLine() {
     if (c == '\x1A') done_ = true;
     skip_lf_ = c == '\r';
     buffer_.assign(got.substr(end + 1));
+    len_ = buffer_.size();
     return;
   }
 }
 
 bool LineReader::HasBufferedLine() const {
   if (fd_ < 0 || ended_ || done_) return true;
-  std::string_view rest = std::string_view(buffer_).substr(pos_);
+  std::string_view rest(buffer_.data() + pos_, len_ - pos_);
   if (skip_lf_ && !rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
   return FindLineEnd(rest, 0) < rest.size();
 }
@@ -182,7 +207,7 @@ LineReader::Status LineReader::Next(std::string_view& line) {
   if (done_) return kEnd;
   size_t scanned = 0;
   for (;;) {
-    std::string_view rest = std::string_view(buffer_).substr(pos_);
+    std::string_view rest(buffer_.data() + pos_, len_ - pos_);
     if (skip_lf_ && !rest.empty()) {
       skip_lf_ = false;
       if (rest[0] == '\n') {
@@ -201,17 +226,21 @@ LineReader::Status LineReader::Next(std::string_view& line) {
     }
     scanned = end;
     if (!Fill()) {
+      if (too_long_ && terminal_) {
+        too_long_ = false;  // readline has taken the whole line already
+        return kTooLong;
+      }
       if (too_long_) {
         DropLongLine();
         return error_ ? kError : kTooLong;
       }
       if (error_) return kError;
-      rest = std::string_view(buffer_).substr(pos_);
+      rest = std::string_view(buffer_.data() + pos_, len_ - pos_);
       if (skip_lf_ && !rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
       skip_lf_ = false;
       if (rest.empty()) return kEnd;
       line = rest;
-      pos_ = buffer_.size();
+      pos_ = len_;
       return kLine;
     }
     // Fill() moved the unread bytes to the front of the buffer.

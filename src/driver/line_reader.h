@@ -40,8 +40,13 @@ class LineReader {
   int fd_;
   bool terminal_ = false;
   std::string_view memory_;
+  // Bytes read and not yet taken are buffer_[pos_, len_); the string's own
+  // size is the room there is, so that refilling never clears memory.
   std::string buffer_;
+  size_t len_ = 0;
   size_t pos_ = 0;
+  bool Reserve(size_t room);  // room bytes after len_; false when memory is out
+  void Compact();
   bool ended_ = false;  // no more bytes to read
   bool done_ = false;      // 0x1A seen: no more lines
   bool too_long_ = false;  // the buffer could not grow for the line being read

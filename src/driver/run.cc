@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <new>
 
@@ -12,12 +14,25 @@
 namespace teku {
 namespace {
 
+// The length of the leading run of bytes below 0x80, sixteen at a time.
+size_t AsciiPrefix(std::string_view s) {
+  const char* const begin = s.data();
+  const char* p = begin;
+  const char* const end = begin + s.size();
+  while (end - p >= 16) {
+    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    if (high != 0) return static_cast<size_t>(p - begin) + __builtin_ctz(high);
+    p += 16;
+  }
+  while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return static_cast<size_t>(p - begin);
+}
+
 // The text of one input as evaluation sees it: valid UTF-8 is converted to
 // Shift-JIS, anything else is taken as Shift-JIS already. A text with a byte
 // of 0x80 or above also decides the output encoding from here on.
 std::string_view Decode(std::string_view raw, std::string& storage, Output& out) {
-  size_t ascii = 0;
-  while (ascii < raw.size() && static_cast<unsigned char>(raw[ascii]) < 0x80) ++ascii;
+  size_t ascii = AsciiPrefix(raw);
   if (ascii == raw.size()) return raw;
   // A Shift-JIS lead byte is no first byte of a UTF-8 character: most
   // Shift-JIS text is told apart at its first non-ASCII byte.

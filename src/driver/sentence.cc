@@ -1,57 +1,140 @@
 #include "driver/sentence.h"
 
+#include <array>
+#include <cstdint>
+
 #include "driver/chars.h"
 #include "reading/number_reader.h"
 #include "reading/word_table.h"
+#include "values/scale.h"
+#include "values/stack_words.h"
 
 namespace teku {
 namespace {
 
-// The length of the run of ignored characters at the front of the text:
-// characters that begin no comment, no number and no word, each of which the
-// loop below would drop with SkipChar. Each costs O(1): a few comparisons and
-// at most one look-up in the word index.
-size_t IgnoredRun(std::string_view text) {
-  const unsigned char* begin = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* p = begin;
-  const unsigned char* end = p + text.size();
-  while (p < end) {
-    unsigned c = *p;
-    if (!IsLeadByte(static_cast<unsigned char>(c))) {
-      // No word begins with a one-byte character.
-      if (c == '{' || c == '-' || (c >= '0' && c <= '9')) break;
-      ++p;
-      continue;
-    }
-    if (end - p < 2) {  // a lone lead byte begins nothing
-      ++p;
-      continue;
-    }
-    unsigned ch = c << 8 | p[1];
-    // ｛, －, ０ ... ９, or the first character of a word.
-    if (ch == 0x816F || ch == 0x817C || (ch >= 0x824F && ch <= 0x8258) || BeginsSomeWord(ch)) break;
-    p += 2;
+// What a character at the front of the text begins. A character begins at
+// most one thing, decided by its first byte or, for a two-byte character, by
+// both bytes: so the loop below costs one or two table look-ups for each
+// character it skips.
+enum Kind : uint8_t {
+  kIgnored = 0,  // nothing: skipped
+  kNumber,       // a digit or minus sign of either width
+  kComment,      // { or ｛
+  kTwoByte,      // (first-byte table only) a lead byte: look at both bytes
+  kFirstGroup,   // kFirstGroup + g: the first character of the words of group g
+};
+
+struct Kinds {
+  std::array<uint8_t, 256> byte{};
+  std::array<uint8_t, 65536> two_byte{};
+};
+
+constexpr Kinds BuildKinds() {
+  Kinds k;
+  for (unsigned c = 0; c < 256; ++c) {
+    if (IsLeadByte(static_cast<unsigned char>(c)))
+      k.byte[c] = kTwoByte;
+    else if ((c >= '0' && c <= '9') || c == '-')
+      k.byte[c] = kNumber;
+    else if (c == '{')
+      k.byte[c] = kComment;
   }
-  return static_cast<size_t>(p - begin);
+  const WordIndex words = BuildWordIndex();
+  static_assert(kFirstGroup + kWordCount <= 256);
+  for (unsigned ch = 0; ch < 65536; ++ch)
+    if (words.group[ch]) k.two_byte[ch] = static_cast<uint8_t>(kFirstGroup + words.group[ch] - 1);
+  // Numbers are tried before words, so a word that begins with a digit (２乗)
+  // is never found: the digit is read as a number and the rest as a word.
+  for (unsigned ch = 0x824F; ch <= 0x8258; ++ch) k.two_byte[ch] = kNumber;  // ０ ... ９
+  k.two_byte[0x817C] = kNumber;                                             // －
+  k.two_byte[0x816F] = kComment;                                            // ｛
+  return k;
+}
+
+constexpr Kinds kKinds = BuildKinds();
+
+inline LineBuffer View(const unsigned char* p, const unsigned char* end) {
+  return LineBuffer(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
+}
+
+inline const unsigned char* Front(LineBuffer line) {
+  return reinterpret_cast<const unsigned char*>(line.data());
 }
 
 }  // namespace
 
-// Numbers are tried before words, so a word that begins with a digit (２乗)
-// is never found: the digit is read as a number and the rest as a word.
+// Each pass takes one thing from the front of the text: a run of ignored
+// characters, a comment, a number or a word; a character that begins words
+// but no word here is skipped like any other.
 void EvaluateLine(RunState& run, LineBuffer line) {
-  while (!line.empty() && !run.stop) {
-    line.remove_prefix(IgnoredRun(line));
-    if (line.empty()) break;
-    if (BeginsComment(line)) {
-      SkipComment(line);
-      if (line.empty()) break;
+  const unsigned char* p = Front(line);
+  const unsigned char* const end = p + line.size();
+  while (!run.stop) {
+    unsigned kind;
+    for (;;) {
+      if (p == end) return;
+      kind = kKinds.byte[*p];
+      if (kind == kTwoByte) {
+        if (end - p < 2) return;  // a lone lead byte begins nothing
+        kind = kKinds.two_byte[static_cast<unsigned>(*p) << 8 | p[1]];
+        if (kind != kIgnored) break;
+        p += 2;
+      } else if (kind == kIgnored) {
+        ++p;
+      } else {
+        break;
+      }
     }
-    if (IsNumberStart(line)) {
-      ReadNumber(run, line);
-    } else if (!LookupWord(run, line)) {
-      SkipChar(line);
+    if (kind >= kFirstGroup) {
+      LineBuffer rest = View(p, end);
+      if (LookupWordInGroup(run, rest, static_cast<int>(kind - kFirstGroup)))
+        p = Front(rest);
+      else
+        p += 2;
+      continue;
     }
+    if (kind == kNumber) {
+      // Most numbers are a few ASCII digits, perhaps with a point: an exact
+      // integer scaled once, as the number reader would have it. Anything
+      // more (signs, commas, full-width characters, exponents, long
+      // mantissas) is the reader's.
+      if (static_cast<unsigned>(*p - '0') <= 9) {
+        const unsigned char* q = p;
+        const unsigned char* last = end - p > 20 ? p + 20 : end;
+        uint64_t whole = 0;
+        while (q < last && static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+        const unsigned char* point = nullptr;
+        if (q < last && *q == '.') {
+          point = q++;
+          while (q < last && static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+        }
+        // At most 19 digits, all of them exact in 64 bits, and a scaling the
+        // plain power table does in one step.
+        size_t digits = static_cast<size_t>(q - p) - (point != nullptr);
+        size_t after = point ? static_cast<size_t>(q - point - 1) : 0;
+        if (digits <= 19 && after < 8 && !ContinuesNumber(q, end)) {
+          Extended v = static_cast<Extended>(whole);
+          if (after) v = v / kSmallTens[after];
+          Push(run, v);
+          p = q;
+          continue;
+        }
+      }
+      LineBuffer rest = View(p, end);
+      ReadNumber(run, rest);
+      p = Front(rest);
+      continue;
+    }
+    LineBuffer rest = View(p, end);
+    SkipComment(rest);
+    p = Front(rest);
+    // The pass that took a comment goes on to a number or a word, not to a
+    // second comment: a bracket right after a comment is skipped as a
+    // character, and what it encloses is read.
+    if (p < end && *p == '{')
+      ++p;
+    else if (end - p >= 2 && p[0] == 0x81 && p[1] == 0x6F)
+      p += 2;
   }
 }
 

@@ -26,31 +26,6 @@ Extended E() { return FromBits(0x4000, 0xADF85458A2BB4A99); }
 
 bool PopTwo(RunState& run, Extended& x, Extended& y) { return Pop(run, y) && Pop(run, x); }
 
-void Add(RunState& run) {
-  Extended x, y;
-  if (PopTwo(run, x, y)) PushFinite(run, x + y);
-}
-
-void Subtract(RunState& run) {
-  Extended x, y;
-  if (PopTwo(run, x, y)) PushFinite(run, x - y);
-}
-
-void Multiply(RunState& run) {
-  Extended x, y;
-  if (PopTwo(run, x, y)) PushFinite(run, x * y);
-}
-
-void Divide(RunState& run) {
-  Extended x, y;
-  if (!PopTwo(run, x, y)) return;
-  if (y == 0) {
-    ReportOutOfRange(run);
-    return;
-  }
-  PushFinite(run, x / y);
-}
-
 void AbsoluteValue(RunState& run) {
   Extended y;
   if (Pop(run, y)) Push(run, std::fabs(y));

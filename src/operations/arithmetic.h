@@ -3,8 +3,11 @@
 #ifndef TEKU_OPERATIONS_ARITHMETIC_H_
 #define TEKU_OPERATIONS_ARITHMETIC_H_
 
+#include <cmath>
+
 #include "values/extended.h"
 #include "values/run_state.h"
+#include "values/stack_words.h"
 
 namespace teku {
 
@@ -12,10 +15,48 @@ namespace teku {
 Extended Pi();
 Extended E();
 
-void Add(RunState& run);
-void Subtract(RunState& run);
-void Multiply(RunState& run);
-void Divide(RunState& run);
+// Pops y, then x. False (and the stop flag set) when either is missing.
+bool PopTwo(RunState& run, Extended& x, Extended& y);
+
+// Pops y, then x, and pushes f(x, y); a result beyond the Extended range
+// (division by zero among them) has no value on the stack and makes the
+// out-of-range report instead. These four words are most of what a long
+// file of arithmetic does, so they are inline, and work in place while both
+// operands lie in the top block of the stack.
+template <typename F>
+inline void BinaryArithmetic(RunState& run, F f) {
+  ValueStack& s = run.stack;
+  if (s.HasTwoInBlock()) {
+    Extended r = f(s.Second(), s.Top());
+    if (std::isfinite(r)) {
+      s.ReplaceTopTwo(r);
+    } else {
+      s.DropTopTwo();
+      ReportOutOfRange(run);
+    }
+    return;
+  }
+  Extended x, y;
+  if (!PopTwo(run, x, y)) return;
+  Extended r = f(x, y);
+  if (std::isfinite(r))
+    Push(run, r);
+  else
+    ReportOutOfRange(run);
+}
+
+inline void Add(RunState& run) {
+  BinaryArithmetic(run, [](Extended x, Extended y) { return x + y; });
+}
+inline void Subtract(RunState& run) {
+  BinaryArithmetic(run, [](Extended x, Extended y) { return x - y; });
+}
+inline void Multiply(RunState& run) {
+  BinaryArithmetic(run, [](Extended x, Extended y) { return x * y; });
+}
+inline void Divide(RunState& run) {
+  BinaryArithmetic(run, [](Extended x, Extended y) { return x / y; });
+}
 void AbsoluteValue(RunState& run);
 void FractionalPart(RunState& run);
 void IntegerPart(RunState& run);
@@ -32,9 +73,6 @@ void Clear(RunState& run);
 void ShowAllValues(RunState& run);
 // 表示: the top value, then an annotation in brackets taken from the line.
 void Show(RunState& run, LineBuffer& line);
-
-// Pops y, then x. False (and the stop flag set) when either is missing.
-bool PopTwo(RunState& run, Extended& x, Extended& y);
 
 }  // namespace teku
 

@@ -93,15 +93,15 @@ namespace {
 // exponent marker). Its value is the one the general path gives: the digits
 // as an exact integer, then one scaling by the power of ten. Anything else
 // is left to the general path; false then, and nothing removed.
-bool ReadPlainNumber(RunState& run, LineBuffer& line, Extended sign) {
+bool ReadPlainNumber(RunState& run, LineBuffer& line, bool negative) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
-  const size_t n = line.size();
+  const unsigned char* end = p + line.size();
+  const unsigned char* q = p;
   uint64_t whole = 0;
   int digits = 0, after_point = 0;
   bool point = false;
-  size_t i = 0;
-  for (; i < n; ++i) {
-    unsigned c = p[i];
+  for (; q < end; ++q) {
+    unsigned c = *q;
     if (c - '0' <= 9u) {
       if (++digits > 19) return false;
       whole = whole * 10 + (c - '0');
@@ -114,34 +114,29 @@ bool ReadPlainNumber(RunState& run, LineBuffer& line, Extended sign) {
     }
   }
   if (digits == 0 && !point) return false;
-  if (i < n) {
-    unsigned c = p[i];
-    if (c == 'E' || c == 'e') return false;
-    if (i + 1 < n) {
-      unsigned c2 = p[i + 1];
-      if (c == 0x82 && ((c2 >= 0x4F && c2 <= 0x58) || c2 == 0x64 || c2 == 0x85)) return false;
-      if (c == 0x81 && c2 >= 0x41 && c2 <= 0x44) return false;
-    }
-  }
-  line.remove_prefix(i);
+  // What is left could only be a full-width number character or an exponent
+  // marker (ASCII digits, points and commas were all taken).
+  if (ContinuesNumber(q, end)) return false;
+  line.remove_prefix(static_cast<size_t>(q - p));
   Extended a = static_cast<Extended>(whole);
   if (after_point) a = ScaleByPowerOfTen(a, -after_point);
-  Push(run, a * sign);
+  // Negation is exact, as the multiplication by -1 of the steps is.
+  Push(run, negative ? -a : a);
   return true;
 }
 
 }  // namespace
 
 void ReadNumber(RunState& run, LineBuffer& line) {
-  Extended sign = 1;
+  bool negative = false;
   if (!line.empty() && line[0] == '-') {
-    sign = -1;
+    negative = true;
     line.remove_prefix(1);
   } else if (line.size() >= 2 && Byte(line, 0) == 0x81 && Byte(line, 1) == 0x7C) {
-    sign = -1;
+    negative = true;
     line.remove_prefix(2);
   }
-  if (ReadPlainNumber(run, line, sign)) return;
+  if (ReadPlainNumber(run, line, negative)) return;
   NumberText text;
   while (char c = NextNumberChar(line)) {
     if (c != ',') text.Append(c);
@@ -162,7 +157,7 @@ void ReadNumber(RunState& run, LineBuffer& line) {
     run.stop = true;
     return;
   }
-  Push(run, *value * sign);
+  Push(run, negative ? -*value : *value);
 }
 
 namespace {

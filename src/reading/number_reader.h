@@ -23,6 +23,19 @@ inline bool IsNumberStart(std::string_view text) {
   return (c == 0x82 && c2 >= 0x4F && c2 <= 0x58) || (c == 0x81 && c2 == 0x7C);
 }
 
+// Whether the text at q (before end) could take a number further: a digit,
+// point or comma of either width, or the first byte of an exponent marker.
+// A number of plain ASCII digits not followed by any of these is complete.
+inline bool ContinuesNumber(const unsigned char* q, const unsigned char* end) {
+  if (q == end) return false;
+  unsigned c = *q;
+  if (c < 0x80) return c - '0' <= 9u || c == '.' || c == ',' || c == 'E' || c == 'e';
+  if (end - q < 2) return false;
+  unsigned c2 = q[1];
+  if (c == 0x82) return (c2 >= 0x4F && c2 <= 0x58) || c2 == 0x64 || c2 == 0x85;  // ０-９ Ｅ ｅ
+  return c == 0x81 && c2 >= 0x41 && c2 <= 0x44;                                   // 、 。 ， ．
+}
+
 // One of '0'...'9', '.', ',' taken from the front of the line, or 0 (none,
 // and nothing removed).
 char NextNumberChar(LineBuffer& line);

@@ -1,67 +1,104 @@
 #include "reading/word_table.h"
 
+#include <cstring>
+
 #include "operations/dispatch.h"
 
 namespace teku {
 namespace {
 
-constexpr unsigned FirstChar(std::string_view w) {
-  return static_cast<unsigned>(static_cast<unsigned char>(w[0])) << 8 |
-         static_cast<unsigned char>(w[1]);
+// Each word as two 8-byte halves and their masks, so that a text with 16
+// bytes or more to look at is compared with two loads instead of a byte loop.
+struct Pattern {
+  uint64_t lo, hi, lo_mask, hi_mask;
+  uint8_t size;
+};
+
+constexpr uint64_t Little(std::string_view w, size_t from) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8 && from + i < w.size(); ++i)
+    v |= uint64_t{static_cast<unsigned char>(w[from + i])} << (8 * i);
+  return v;
 }
 
-constexpr WordIndex BuildIndex() {
-  WordIndex ix{};
-  std::array<unsigned, kWordCount> firsts{};
-  int groups = 0;
+constexpr uint64_t Mask(size_t size, size_t from) {
+  uint64_t m = 0;
+  for (size_t i = 0; i < 8 && from + i < size; ++i) m |= uint64_t{0xFF} << (8 * i);
+  return m;
+}
+
+struct Patterns {
+  Pattern p[kWordCount + 1];
+};
+
+constexpr Patterns BuildPatterns() {
+  Patterns t{};
   for (int i = 0; i < kWordCount; ++i) {
-    unsigned c = FirstChar(kWordTable[i].sjis);
-    bool seen = false;
-    for (int g = 0; g < groups; ++g) seen = seen || firsts[g] == c;
-    if (!seen) firsts[groups++] = c;
+    std::string_view w = kWordTable[i].sjis;
+    t.p[i + 1] = {Little(w, 0), Little(w, 8), Mask(w.size(), 0), Mask(w.size(), 8),
+                  static_cast<uint8_t>(w.size())};
   }
-  int n = 0;
-  for (int g = 0; g < groups; ++g) {
-    ix.group[firsts[g]] = static_cast<uint8_t>(g + 1);
-    ix.start[g] = static_cast<uint8_t>(n);
-    for (int i = 0; i < kWordCount; ++i)
-      if (FirstChar(kWordTable[i].sjis) == firsts[g]) ix.ops[n++] = static_cast<uint8_t>(i + 1);
-  }
-  ix.start[groups] = static_cast<uint8_t>(n);
-  return ix;
+  return t;
 }
 
-// The first two bytes are known to match; compares the rest byte by byte
-// (the words are at most 14 bytes, too short for a library call to pay).
-bool RestMatches(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
+constexpr Patterns kPatterns = BuildPatterns();
+static_assert([] {
+  for (const Word& w : kWordTable)
+    if (w.sjis.size() > 16) return false;
+  return true;
+}());
+
+inline uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+bool Matches(std::string_view text, int op) {
+  const Pattern& w = kPatterns.p[op];
+  if (text.size() >= 16) {
+    return ((Load64(text.data()) ^ w.lo) & w.lo_mask) == 0 &&
+           ((Load64(text.data() + 8) ^ w.hi) & w.hi_mask) == 0;
+  }
+  if (text.size() < w.size) return false;
+  std::string_view word = kWordTable[op - 1].sjis;
+  // The first two bytes are known to match.
   for (size_t i = 2; i < word.size(); ++i)
     if (text[i] != word[i]) return false;
   return true;
 }
 
-}  // namespace
-
-constexpr WordIndex kWordIndex = BuildIndex();
-
-int FindWord(std::string_view text) {
-  if (text.size() < 2) return 0;
-  int g = kWordIndex.group[FirstChar(text)];
-  if (g == 0) return 0;
-  for (int k = kWordIndex.start[g - 1]; k < kWordIndex.start[g]; ++k) {
+int FindInGroup(std::string_view text, int g) {
+  for (int k = kWordIndex.start[g]; k < kWordIndex.start[g + 1]; ++k) {
     int op = kWordIndex.ops[k];
-    if (RestMatches(text, kWordTable[op - 1].sjis)) return op;
+    if (Matches(text, op)) return op;
   }
   return 0;
 }
 
-bool LookupWord(RunState& run, LineBuffer& line) {
-  int op = FindWord(line);
+}  // namespace
+
+constexpr WordIndex kWordIndex = BuildWordIndex();
+
+int FindWord(std::string_view text) {
+  if (text.size() < 2) return 0;
+  int g = kWordIndex.group[FirstChar(text)];
+  return g == 0 ? 0 : FindInGroup(text, g - 1);
+}
+
+bool LookupWordInGroup(RunState& run, LineBuffer& line, int g) {
+  int op = FindInGroup(line, g);
   if (op == 0) return false;
   // The word goes before its operation runs: 表示 looks at the text after it.
-  line.remove_prefix(kWordTable[op - 1].sjis.size());
+  line.remove_prefix(kPatterns.p[op].size);
   Execute(run, line, op);
   return true;
+}
+
+bool LookupWord(RunState& run, LineBuffer& line) {
+  if (line.size() < 2) return false;
+  int g = kWordIndex.group[FirstChar(line)];
+  return g != 0 && LookupWordInGroup(run, line, g - 1);
 }
 
 }  // namespace teku

@@ -118,7 +118,34 @@ struct WordIndex {
   // Groups laid out one after the other: start[g] ... start[g + 1] in `ops`.
   std::array<uint8_t, kWordCount + 1> start;
   std::array<uint8_t, kWordCount> ops;
+  int groups;
 };
+
+constexpr unsigned FirstChar(std::string_view w) {
+  return static_cast<unsigned>(static_cast<unsigned char>(w[0])) << 8 | static_cast<unsigned char>(w[1]);
+}
+
+constexpr WordIndex BuildWordIndex() {
+  WordIndex ix{};
+  std::array<unsigned, kWordCount> firsts{};
+  int groups = 0;
+  for (int i = 0; i < kWordCount; ++i) {
+    unsigned c = FirstChar(kWordTable[i].sjis);
+    bool seen = false;
+    for (int g = 0; g < groups; ++g) seen = seen || firsts[g] == c;
+    if (!seen) firsts[groups++] = c;
+  }
+  int n = 0;
+  for (int g = 0; g < groups; ++g) {
+    ix.group[firsts[g]] = static_cast<uint8_t>(g + 1);
+    ix.start[g] = static_cast<uint8_t>(n);
+    for (int i = 0; i < kWordCount; ++i)
+      if (FirstChar(kWordTable[i].sjis) == firsts[g]) ix.ops[n++] = static_cast<uint8_t>(i + 1);
+  }
+  ix.start[groups] = static_cast<uint8_t>(n);
+  ix.groups = groups;
+  return ix;
+}
 extern const WordIndex kWordIndex;
 
 // Whether some word begins with the two-byte character lead << 8 | trail.
@@ -128,6 +155,10 @@ inline bool BeginsSomeWord(unsigned two_byte_char) { return kWordIndex.group[two
 // executes its OpCode. Returns false, leaving the line unchanged, when no
 // word begins there.
 bool LookupWord(RunState& run, LineBuffer& line);
+
+// LookupWord for a line whose first character is known to begin the words of
+// group g (kWordIndex.group[first character] - 1).
+bool LookupWordInGroup(RunState& run, LineBuffer& line, int g);
 
 // The OpCode of the first word that begins the text, or 0.
 int FindWord(std::string_view text);

@@ -25,15 +25,13 @@ struct Tens {
 };
 const Tens kTens;
 
-constexpr Extended kSmallPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
 }  // namespace
 
 // The order of the steps fixes the last bits of every converted and displayed
 // value: one pre-scaling by 10^4096 at most, then one product of the table
 // entries for the set bits of |n| / 8, lowest first, starting from the exact
 // 10^(|n| mod 8), then a single multiplication or division.
-Extended ScaleByPowerOfTen(Extended v, int64_t n) {
+Extended ScaleByPowerOfTenSteps(Extended v, int64_t n) {
   const Extended t4096 = kTens.t[9];
   if (n > 4096) {
     v = v * t4096;
@@ -44,7 +42,7 @@ Extended ScaleByPowerOfTen(Extended v, int64_t n) {
   }
   if (n == 0) return v;
   uint64_t m = n < 0 ? static_cast<uint64_t>(-n) : static_cast<uint64_t>(n);
-  Extended p = kSmallPowers[m % 8];
+  Extended p = kSmallTens[m % 8];
   uint64_t bits = m / 8;
   for (int j = 0; bits != 0 && j < 10; ++j, bits >>= 1)
     if (bits & 1) p = p * kTens.t[j];

@@ -12,7 +12,9 @@ namespace teku {
 
 // Values are kept in fixed-size blocks rather than one node per value, so a
 // stacked value costs its 16 bytes and nothing more, and growing the stack
-// never copies what is already on it.
+// never copies what is already on it. The block holding the top is cached as
+// three pointers, so that a push or a pop inside a block is one compare and
+// one memory access.
 class ValueStack {
  public:
   ValueStack() = default;
@@ -22,44 +24,50 @@ class ValueStack {
   // Puts v on top. Returns false, leaving the stack unchanged, when no memory
   // is left for it.
   bool Push(Extended v) {
-    if (size_ == capacity_) return Grow(v);
-    top_block_ptr()[size_ % kBlock] = v;
-    ++size_;
+    if (top_ == limit_) return PushIntoNextBlock(v);
+    *top_++ = v;
     return true;
   }
   // Takes the top value off; false on an empty stack (v untouched).
-  bool Pop(Extended& v);
-  bool IsEmpty() const { return size_ == 0; }
-  size_t size() const { return size_; }
+  bool Pop(Extended& v) {
+    if (top_ == base_) return PopFromBlockBelow(v);
+    v = *--top_;
+    return true;
+  }
+  // Whether the top two values lie in the block of the top, so that a binary
+  // operation can read them with Second() and Top() and leave its result
+  // with ReplaceTopTwo() or DropTopTwo().
+  bool HasTwoInBlock() const { return top_ - base_ >= 2; }
+  Extended Top() const { return top_[-1]; }
+  Extended Second() const { return top_[-2]; }
+  void ReplaceTopTwo(Extended v) {
+    top_[-2] = v;
+    --top_;
+  }
+  void DropTopTwo() { top_ -= 2; }
+
+  bool IsEmpty() const { return top_ == base_ && block_ == 0; }
+  size_t size() const { return block_ * kBlock + static_cast<size_t>(top_ - base_); }
   // The value `depth` places below the top (0 is the top). depth < size().
   Extended At(size_t depth) const {
-    size_t i = size_ - 1 - depth;
+    size_t i = size() - 1 - depth;
     return blocks_[i / kBlock][i % kBlock];
   }
   void Clear();
 
  private:
   static constexpr size_t kBlock = 4096;
-  Extended* top_block_ptr() const { return blocks_[size_ / kBlock].get(); }
-  // Push onto a full stack: adds a block first.
-  bool Grow(Extended v);
+  bool PushIntoNextBlock(Extended v);
+  bool PopFromBlockBelow(Extended& v);
+  void Enter(size_t block, size_t used);
   std::vector<std::unique_ptr<Extended[]>> blocks_;
-  size_t size_ = 0;
-  size_t capacity_ = 0;  // blocks_.size() * kBlock
+  // The block holding the top (block_ < blocks_.size() once there is one):
+  // its first value, one past its top value, one past its end.
+  size_t block_ = 0;
+  Extended* base_ = nullptr;
+  Extended* top_ = nullptr;
+  Extended* limit_ = nullptr;
 };
-
-inline bool ValueStack::Pop(Extended& v) {
-  if (size_ == 0) return false;
-  --size_;
-  v = blocks_[size_ / kBlock][size_ % kBlock];
-  // Release a block once a whole spare block lies above it, so a stack that
-  // shrinks gives its memory back without churning at a block boundary.
-  if (capacity_ >= size_ + 2 * kBlock) {
-    blocks_.pop_back();
-    capacity_ -= kBlock;
-  }
-  return true;
-}
 
 }  // namespace teku
 
