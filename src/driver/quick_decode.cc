@@ -1,7 +1,10 @@
 #include "driver/quick_decode.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "driver/texts.h"
 #include "reading/word_table.h"
@@ -76,6 +79,23 @@ constexpr CharTable BuildTable() {
 constexpr CharTable kTable = BuildTable();
 static_assert(kTable.size < kMaxEntries);
 
+// The converted bytes, in memory order, of U+3000 ... U+30FF: an evaluated
+// character's own, 〓 for every other one.
+struct KanaBytes {
+  std::array<std::array<char, 2>, 256> b{};
+};
+
+constexpr KanaBytes BuildKanaBytes() {
+  KanaBytes k;
+  for (size_t i = 0; i < 256; ++i) {
+    uint16_t code = kTable.kana[i] ? kTable.kana[i] : 0x81AC;
+    k.b[i] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  }
+  return k;
+}
+
+constexpr KanaBytes kKanaBytes = BuildKanaBytes();
+
 }  // namespace
 
 namespace {
@@ -96,47 +116,89 @@ uint16_t EvaluatedCharCode(uint32_t cp) {
   return e != end && e->code_point == cp ? e->sjis : 0;
 }
 
-QuickDecode QuickUtf8ToCp932(std::string_view utf8, std::string& out) {
-  out.clear();
-  out.reserve(utf8.size());
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const unsigned char* end = p + utf8.size();
-  uint32_t previous = 0;
+size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result) {
+  const unsigned char* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* p = begin;
+  const unsigned char* const end = p + utf8.size();
+  char* o = out;
+  result = QuickDecode::kConverted;
   while (p < end) {
     unsigned c = *p;
     if (c < 0x80) {
-      const unsigned char* q = p + 1;
-      while (q < end && *q < 0x80) ++q;
-      out.append(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
-      p = q;
-      previous = 0;
+      // An ASCII run, copied as it is; sixteen bytes are moved at a time and
+      // the pointers advance by the part of them that is ASCII.
+      while (end - p >= 16) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(w));
+        unsigned n = high ? static_cast<unsigned>(__builtin_ctz(high)) : 16;
+        p += n;
+        o += n;
+        if (high) break;
+      }
+      if (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        std::memcpy(o, &w, 8);
+        uint64_t high = w & 0x8080808080808080ull;
+        unsigned n = high ? static_cast<unsigned>(__builtin_ctzll(high)) / 8 : 8;
+        p += n;
+        o += n;
+        if (high) continue;
+      }
+      while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
+      continue;
+    }
+    // Kana and Japanese punctuation (U+3000 ... U+30FF, E3 80 80 ... E3 83 BF),
+    // most of what a Japanese sentence is made of: one look-up.
+    if (c == 0xE3 && end - p >= 3 && p[1] - 0x80u < 4 && (p[2] & 0xC0) == 0x80) {
+      std::memcpy(o, &kKanaBytes.b[(p[1] & 3u) << 6 | (p[2] & 0x3Fu)], 2);
+      o += 2;
+      p += 3;
       continue;
     }
     // Strict UTF-8, as IsValidUtf8 has it: no overlong forms, no surrogates.
     uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return QuickDecode::kNotUtf8;
+    if (c >= 0xE0 && c <= 0xEF) {
+      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (c == 0xE0 && p[1] < 0xA0) ||
+          (c == 0xED && p[1] > 0x9F)) {
+        result = QuickDecode::kNotUtf8;
+        return 0;
+      }
+      cp = (c & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+      // 表示 writes the characters of its annotation back out.
+      if (cp == 0x793A && p - begin >= 3 && p[-3] == 0xE8 && p[-2] == 0xA1 && p[-1] == 0xA8) {
+        result = QuickDecode::kNeedsConverter;
+        return 0;
+      }
+      p += 3;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      if (end - p < 2 || (p[1] & 0xC0) != 0x80) {
+        result = QuickDecode::kNotUtf8;
+        return 0;
+      }
       cp = (c & 0x1Fu) << 6 | (p[1] & 0x3Fu);
       p += 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return QuickDecode::kNotUtf8;
-      if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F)) return QuickDecode::kNotUtf8;
-      cp = (c & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-      p += 3;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      return QuickDecode::kNeedsConverter;  // a 4-byte form
     } else {
-      return QuickDecode::kNotUtf8;
+      // A 4-byte form, or no UTF-8 at all.
+      result = c >= 0xF0 && c <= 0xF4 ? QuickDecode::kNeedsConverter : QuickDecode::kNotUtf8;
+      return 0;
     }
-    // 表示 writes the characters of its annotation back out.
-    if (cp == 0x793A && previous == 0x8868) return QuickDecode::kNeedsConverter;
-    previous = cp;
     uint16_t code = CodeOf(cp);
     if (code == 0) code = 0x81AC;  // 〓
-    out.push_back(static_cast<char>(code >> 8));
-    out.push_back(static_cast<char>(code & 0xFF));
+    o[0] = static_cast<char>(code >> 8);
+    o[1] = static_cast<char>(code & 0xFF);
+    o += 2;
   }
-  return QuickDecode::kConverted;
+  return static_cast<size_t>(o - out);
+}
+
+QuickDecode QuickUtf8ToCp932(std::string_view utf8, std::string& out) {
+  out.resize(utf8.size() + kQuickDecodeSlack);
+  QuickDecode result;
+  size_t n = QuickUtf8ToCp932(utf8, out.data(), result);
+  out.resize(result == QuickDecode::kConverted ? n : 0);
+  return result;
 }
 
 }  // namespace teku

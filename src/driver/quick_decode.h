@@ -26,6 +26,13 @@ namespace teku {
 enum class QuickDecode { kConverted, kNotUtf8, kNeedsConverter };
 QuickDecode QuickUtf8ToCp932(std::string_view utf8, std::string& out);
 
+// The same into a buffer of at least utf8.size() + kQuickDecodeSlack bytes
+// (the converted text is never longer than the UTF-8 one; the slack lets
+// ASCII runs be copied sixteen bytes at a time). Returns the length written;
+// what the buffer holds means something only when `result` is kConverted.
+inline constexpr size_t kQuickDecodeSlack = 16;
+size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result);
+
 // The Shift-JIS code (lead << 8 | trail) of a character that takes part in
 // evaluation, or 0 for every other character.
 uint16_t EvaluatedCharCode(uint32_t code_point);

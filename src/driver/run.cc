@@ -41,10 +41,18 @@ std::string_view Decode(std::string_view raw, std::string& storage, Output& out)
     out.SetEncoding(Encoding::kShiftJis);
     return raw;
   }
-  QuickDecode quick = QuickUtf8ToCp932(raw, storage);
-  if (quick == QuickDecode::kConverted || (quick == QuickDecode::kNeedsConverter && IsValidUtf8(raw))) {
+  // The storage keeps its size from line to line, so that it is cleared
+  // only when it grows.
+  if (storage.size() < raw.size() + kQuickDecodeSlack) storage.resize(raw.size() + kQuickDecodeSlack);
+  QuickDecode quick;
+  size_t n = QuickUtf8ToCp932(raw, storage.data(), quick);
+  if (quick == QuickDecode::kConverted) {
     out.SetEncoding(Encoding::kUtf8);
-    if (quick == QuickDecode::kNeedsConverter) Utf8ToCp932(raw, storage);
+    return std::string_view(storage.data(), n);
+  }
+  if (quick == QuickDecode::kNeedsConverter && IsValidUtf8(raw)) {
+    out.SetEncoding(Encoding::kUtf8);
+    Utf8ToCp932(raw, storage);
     return storage;
   }
   out.SetEncoding(Encoding::kShiftJis);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "driver/chars.h"
+#include "operations/dispatch.h"
 #include "reading/number_reader.h"
 #include "reading/word_table.h"
 #include "values/scale.h"
@@ -74,23 +75,26 @@ void EvaluateLine(RunState& run, LineBuffer line) {
     for (;;) {
       if (p == end) return;
       kind = kKinds.byte[*p];
-      if (kind == kTwoByte) {
-        if (end - p < 2) return;  // a lone lead byte begins nothing
-        kind = kKinds.two_byte[static_cast<unsigned>(*p) << 8 | p[1]];
-        if (kind != kIgnored) break;
-        p += 2;
-      } else if (kind == kIgnored) {
+      if (kind == kIgnored) {
         ++p;
-      } else {
-        break;
+        continue;
       }
+      if (kind != kTwoByte) break;
+      if (end - p < 2) return;  // a lone lead byte begins nothing
+      kind = kKinds.two_byte[static_cast<unsigned>(*p) << 8 | p[1]];
+      if (kind != kIgnored) break;
+      p += 2;
     }
     if (kind >= kFirstGroup) {
-      LineBuffer rest = View(p, end);
-      if (LookupWordInGroup(run, rest, static_cast<int>(kind - kFirstGroup)))
-        p = Front(rest);
-      else
+      int op = FindWordInGroup(p, static_cast<size_t>(end - p), static_cast<int>(kind - kFirstGroup));
+      if (op == 0) {
         p += 2;
+        continue;
+      }
+      // The word goes before its operation runs: 表示 looks at the text after it.
+      LineBuffer rest = View(p + kWordPatterns.p[op].size, end);
+      Execute(run, rest, op);
+      p = Front(rest);
       continue;
     }
     if (kind == kNumber) {
@@ -100,16 +104,16 @@ void EvaluateLine(RunState& run, LineBuffer line) {
       // mantissas) is the reader's.
       if (static_cast<unsigned>(*p - '0') <= 9) {
         const unsigned char* q = p;
-        const unsigned char* last = end - p > 20 ? p + 20 : end;
         uint64_t whole = 0;
-        while (q < last && static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+        while (q < end && static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
         const unsigned char* point = nullptr;
-        if (q < last && *q == '.') {
+        if (q < end && *q == '.') {
           point = q++;
-          while (q < last && static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+          while (q < end && static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
         }
-        // At most 19 digits, all of them exact in 64 bits, and a scaling the
-        // plain power table does in one step.
+        // At most 19 digits, all of them exact in 64 bits (longer ones wrap
+        // here, and go to the reader), and a scaling the plain power table
+        // does in one step.
         size_t digits = static_cast<size_t>(q - p) - (point != nullptr);
         size_t after = point ? static_cast<size_t>(q - point - 1) : 0;
         if (digits <= 19 && after < 8 && !ContinuesNumber(q, end)) {

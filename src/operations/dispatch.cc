@@ -8,7 +8,7 @@
 
 namespace teku {
 
-void Execute(RunState& run, LineBuffer& line, int op) {
+void ExecuteWord(RunState& run, LineBuffer& line, int op) {
   switch (op) {
     case 1: case 2: case 3: case 4: case 5: case 75: case 80: Add(run); break;
     case 6: case 7: case 8: case 9: case 10: case 81: Subtract(run); break;

@@ -151,14 +151,54 @@ extern const WordIndex kWordIndex;
 // Whether some word begins with the two-byte character lead << 8 | trail.
 inline bool BeginsSomeWord(unsigned two_byte_char) { return kWordIndex.group[two_byte_char] != 0; }
 
+// Each word as two 8-byte halves (little-endian) and their masks, so that a
+// text with enough bytes to look at is compared with a load or two instead
+// of a byte loop.
+struct WordPattern {
+  uint64_t lo, hi, lo_mask, hi_mask;
+  uint32_t size;
+};
+// kWordPatterns.p[op] for op = 1 ... 83.
+struct WordPatterns {
+  WordPattern p[kWordCount + 1];
+};
+extern const WordPatterns kWordPatterns;
+
+// Whether the word of `op` begins the text p[0 .. avail), whose first two
+// bytes are known to be the word's.
+inline bool WordMatches(const unsigned char* p, size_t avail, int op) {
+  const WordPattern& w = kWordPatterns.p[op];
+  uint64_t lo, hi;
+  if (avail >= 16) {
+    __builtin_memcpy(&lo, p, 8);
+    __builtin_memcpy(&hi, p + 8, 8);
+    return ((lo ^ w.lo) & w.lo_mask) == 0 && ((hi ^ w.hi) & w.hi_mask) == 0;
+  }
+  if (avail < w.size) return false;
+  if (avail >= 8 && w.size <= 8) {
+    __builtin_memcpy(&lo, p, 8);
+    return ((lo ^ w.lo) & w.lo_mask) == 0;
+  }
+  const unsigned char* word = reinterpret_cast<const unsigned char*>(kWordTable[op - 1].sjis.data());
+  for (size_t i = 2; i < w.size; ++i)
+    if (p[i] != word[i]) return false;
+  return true;
+}
+
+// The OpCode of the first word of group g (kWordIndex.group[first character]
+// - 1) that begins the text p[0 .. avail), or 0.
+inline int FindWordInGroup(const unsigned char* p, size_t avail, int g) {
+  for (int k = kWordIndex.start[g], last = kWordIndex.start[g + 1]; k < last; ++k) {
+    int op = kWordIndex.ops[k];
+    if (WordMatches(p, avail, op)) return op;
+  }
+  return 0;
+}
+
 // Finds the first word of the table that begins the line; removes it and
 // executes its OpCode. Returns false, leaving the line unchanged, when no
 // word begins there.
 bool LookupWord(RunState& run, LineBuffer& line);
-
-// LookupWord for a line whose first character is known to begin the words of
-// group g (kWordIndex.group[first character] - 1).
-bool LookupWordInGroup(RunState& run, LineBuffer& line, int g);
 
 // The OpCode of the first word that begins the text, or 0.
 int FindWord(std::string_view text);
