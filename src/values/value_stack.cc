@@ -1,26 +1,84 @@
 #include "values/value_stack.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <new>
 
 namespace teku {
+namespace {
+
+constexpr size_t kSlabBytes = size_t{2} << 20;
+
+// A slab aligned to its size, so that it can be one huge page; nullptr when
+// the memory cannot be had.
+void* MapSlab() {
+  void* p = mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  uintptr_t begin = reinterpret_cast<uintptr_t>(p);
+  uintptr_t aligned = (begin + kSlabBytes - 1) & ~(kSlabBytes - 1);
+  if (aligned > begin) munmap(p, aligned - begin);
+  munmap(reinterpret_cast<void*>(aligned + kSlabBytes), begin + 2 * kSlabBytes - aligned - kSlabBytes);
+  void* slab = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(slab, kSlabBytes, MADV_HUGEPAGE);  // a hint: without it, plain pages
+#endif
+  return slab;
+}
+
+}  // namespace
+
+static_assert(4096 * sizeof(Extended) * 32 == kSlabBytes);
 
 void ValueStack::Enter(size_t block, size_t used) {
   block_ = block;
-  base_ = blocks_[block].get();
+  base_ = blocks_[block];
   top_ = base_ + used;
   limit_ = base_ + kBlock;
 }
 
+bool ValueStack::AddBlock() {
+  try {
+    blocks_.reserve(blocks_.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  size_t n = blocks_.size();
+  Extended* block;
+  if (n < kHeapBlocks) {
+    block = new (std::nothrow) Extended[kBlock];
+    if (block == nullptr) return false;
+  } else {
+    size_t slab = (n - kHeapBlocks) / kSlabBlocks;
+    if (slab == slabs_.size()) {
+      try {
+        slabs_.reserve(slabs_.size() + 1);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      void* p = MapSlab();
+      if (p == nullptr) return false;
+      slabs_.push_back(p);
+    }
+    block = static_cast<Extended*>(slabs_[slab]) + (n - kHeapBlocks) % kSlabBlocks * kBlock;
+  }
+  blocks_.push_back(block);
+  return true;
+}
+
+void ValueStack::Release(size_t keep) {
+  for (size_t i = keep; i < blocks_.size() && i < kHeapBlocks; ++i) delete[] blocks_[i];
+  if (blocks_.size() > keep) blocks_.resize(keep);
+  size_t slabs = keep > kHeapBlocks ? (keep - kHeapBlocks + kSlabBlocks - 1) / kSlabBlocks : 0;
+  while (slabs_.size() > slabs) {
+    munmap(slabs_.back(), kSlabBytes);
+    slabs_.pop_back();
+  }
+}
+
 bool ValueStack::PushIntoNextBlock(Extended v) {
   size_t next = blocks_.empty() ? 0 : block_ + 1;
-  if (next == blocks_.size()) {
-    try {
-      blocks_.reserve(blocks_.size() + 1);
-      blocks_.emplace_back(new Extended[kBlock]);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
+  if (next == blocks_.size() && !AddBlock()) return false;
   Enter(next, 0);
   *top_++ = v;
   return true;
@@ -32,13 +90,13 @@ bool ValueStack::PopFromBlockBelow(Extended& v) {
   v = *--top_;
   // One spare block is kept above the top one, so that a stack moving to and
   // fro across a block boundary does not churn; the rest is given back.
-  if (blocks_.size() > block_ + 2) blocks_.resize(block_ + 2);
+  if (blocks_.size() > block_ + 2) Release(block_ + 2);
   return true;
 }
 
 void ValueStack::Clear() {
   // Keep one block so that a cleared stack does not allocate again at once.
-  if (blocks_.size() > 1) blocks_.resize(1);
+  Release(blocks_.empty() ? 0 : 1);
   if (blocks_.empty()) {
     block_ = 0;
     base_ = top_ = limit_ = nullptr;

@@ -3,7 +3,6 @@
 #define TEKU_VALUES_VALUE_STACK_H_
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "values/extended.h"
@@ -18,6 +17,7 @@ namespace teku {
 class ValueStack {
  public:
   ValueStack() = default;
+  ~ValueStack() { Release(0); }
   ValueStack(const ValueStack&) = delete;
   ValueStack& operator=(const ValueStack&) = delete;
 
@@ -56,11 +56,20 @@ class ValueStack {
   void Clear();
 
  private:
+  // 4096 values (64 KB) a block. The first blocks come from the heap; a
+  // stack that grows beyond them takes its blocks from 2 MB slabs that the
+  // kernel may back with huge pages, so that a long file of values does not
+  // pay a page fault every 256 values.
   static constexpr size_t kBlock = 4096;
+  static constexpr size_t kHeapBlocks = 16;
+  static constexpr size_t kSlabBlocks = 32;
   bool PushIntoNextBlock(Extended v);
   bool PopFromBlockBelow(Extended& v);
   void Enter(size_t block, size_t used);
-  std::vector<std::unique_ptr<Extended[]>> blocks_;
+  bool AddBlock();
+  void Release(size_t keep);  // frees every block from `keep` on
+  std::vector<Extended*> blocks_;
+  std::vector<void*> slabs_;
   // The block holding the top (block_ < blocks_.size() once there is one):
   // its first value, one past its top value, one past its end.
   size_t block_ = 0;

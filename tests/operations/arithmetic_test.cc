@@ -11,6 +11,7 @@ namespace teku {
 namespace {
 
 using testing::Arg;
+using testing::Hex;
 using testing::Input;
 using testing::Shown;
 
@@ -95,6 +96,32 @@ TEST(Arithmetic, AverageOfManyValues) {
   for (int i = 0; i < 40000; ++i) input += "2\n";
   input += "平均\n";
   EXPECT_EQ(Input(input), Shown("2"));
+}
+
+// The four operations work in place while both operands lie in the top
+// block of the stack; here the operands straddle a block boundary (the top
+// block holds one value), and one result overflows in each case.
+TEST(Arithmetic, OperandsInTwoBlocks) {
+  for (int below : {4094, 4095, 4096}) {  // values pushed under the operands
+    Output out(-1, Encoding::kUtf8);
+    RunState run(out);
+    for (int i = 0; i < below; ++i) Push(run, i);
+    Push(run, 6);
+    Push(run, 4);
+    Subtract(run);
+    Push(run, 3);
+    Divide(run);
+    ASSERT_EQ(run.stack.size(), static_cast<size_t>(below) + 1) << below;
+    EXPECT_EQ(Hex(run.stack.At(0)), Hex(2.0L / 3)) << below;
+    EXPECT_EQ(run.stack.At(1), below - 1) << below;
+    Push(run, LDBL_MAX);
+    Push(run, 2);
+    Multiply(run);
+    EXPECT_TRUE(run.stop) << below;
+    EXPECT_EQ(out.captured(), "数値が範囲外です\n") << below;
+    // Both operands were taken; nothing was pushed.
+    EXPECT_EQ(run.stack.size(), static_cast<size_t>(below) + 1) << below;
+  }
 }
 
 TEST(Arithmetic, ConversationKeepsTheStack) {

@@ -27,6 +27,42 @@ TEST(ValueStack, LastInFirstOutAcrossBlocks) {
   EXPECT_EQ(s.At(0), -(n - 1));
 }
 
+// Far enough to leave the heap blocks and cross from one 2 MB slab to the
+// next, down again, to and fro across those boundaries, and cleared.
+TEST(ValueStack, LastInFirstOutAcrossSlabs) {
+  ValueStack s;
+  const int n = 300000;
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(s.Push(i));
+  EXPECT_EQ(s.size(), static_cast<size_t>(n));
+  EXPECT_EQ(s.At(0), n - 1);
+  EXPECT_EQ(s.At(n - 1 - 65536), 65536);  // first value of the first slab
+  EXPECT_EQ(s.At(n - 1 - 65535), 65535);  // last value of the heap blocks
+  Extended v;
+  for (int boundary : {65536 + 32 * 4096, 65536}) {
+    while (static_cast<int>(s.size()) > boundary - 3) ASSERT_TRUE(s.Pop(v));
+    for (int k = 0; k < 5; ++k) {
+      ASSERT_TRUE(s.Push(-1));
+      ASSERT_TRUE(s.Push(-2));
+      ASSERT_TRUE(s.Pop(v));
+      ASSERT_EQ(v, -2);
+      ASSERT_TRUE(s.Pop(v));
+      ASSERT_EQ(v, -1);
+    }
+    ASSERT_EQ(s.At(0), boundary - 4);
+  }
+  for (int i = static_cast<int>(s.size()) - 1; i >= 0; --i) {
+    ASSERT_TRUE(s.Pop(v));
+    ASSERT_EQ(v, i);
+  }
+  EXPECT_FALSE(s.Pop(v));
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(s.Push(i));
+  s.Clear();
+  EXPECT_TRUE(s.IsEmpty());
+  EXPECT_EQ(s.size(), 0u);
+  ASSERT_TRUE(s.Push(7));
+  EXPECT_EQ(s.At(0), 7);
+}
+
 TEST(ValueStack, KeepsEveryBit) {
   ValueStack s;
   const Extended odd = FromBits(0x0001, 0x8000000000000001);  // smallest normals' neighbour
