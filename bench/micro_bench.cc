@@ -53,15 +53,17 @@ BENCHMARK(BM_ConvertNumberText);
 // The sentence loop over one line, bytes per second of Shift-JIS text.
 void BM_EvaluateLine(benchmark::State& state, std::string_view utf8) {
   std::string text = Sjis(utf8);
+  const size_t size = text.size();
+  text.append(kLinePadding, '\0');
   Output out(-1, Encoding::kUtf8);
   RunState run(out);
   for (auto _ : state) {
-    EvaluateLine(run, text);
+    EvaluateLine(run, std::string_view(text.data(), size));
     run.stack.Clear();
     run.stop = false;
     out.buffer().clear();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 BENCHMARK_CAPTURE(BM_EvaluateLine, arithmetic, "12.5 3 かけ 4 たす 7 わる");
 BENCHMARK_CAPTURE(BM_EvaluateLine, sentence, "10を2でわって3をかける");

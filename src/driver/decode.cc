@@ -6,22 +6,23 @@
 
 #include "driver/quick_decode.h"
 #include "driver/texts.h"
+#include "values/run_state.h"
 
 namespace teku {
 namespace {
 
-// The length of the leading run of bytes below 0x80, sixteen at a time.
+// The length of the leading run of bytes below 0x80, sixteen at a time (the
+// padding after the text makes every load a whole one).
 size_t AsciiPrefix(std::string_view s) {
-  const char* const begin = s.data();
-  const char* p = begin;
-  const char* const end = begin + s.size();
-  while (end - p >= 16) {
-    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
-    if (high != 0) return static_cast<size_t>(p - begin) + __builtin_ctz(high);
-    p += 16;
+  const size_t n = s.size();
+  for (size_t i = 0; i < n; i += 16) {
+    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i))));
+    if (high != 0) {
+      size_t j = i + static_cast<size_t>(__builtin_ctz(high));
+      return j < n ? j : n;
+    }
   }
-  while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
-  return static_cast<size_t>(p - begin);
+  return n;
 }
 
 }  // namespace
@@ -48,20 +49,17 @@ Decoded Decode(std::string_view raw, std::string& storage) {
     return {std::string_view(storage.data(), n), true, Encoding::kUtf8};
   }
   if (quick == QuickDecode::kNeedsConverter && IsValidUtf8(raw)) {
+    size_t n;
     try {
       Utf8ToCp932(raw, storage);
+      n = storage.size();
+      storage.append(kLinePadding, '\0');
     } catch (const std::bad_alloc&) {
       return {{}, true, Encoding::kUtf8, true};
     }
-    return {storage, true, Encoding::kUtf8};
+    return {std::string_view(storage.data(), n), true, Encoding::kUtf8};
   }
   return {raw, true, Encoding::kShiftJis};
-}
-
-bool IsEndWord(std::string_view line) {
-  for (const Text& w : texts::kEndWords)
-    if (line == w.sjis) return true;
-  return false;
 }
 
 }  // namespace teku

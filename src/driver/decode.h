@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/encoding.h"
+#include "driver/texts.h"
 
 namespace teku {
 
@@ -13,7 +14,8 @@ namespace teku {
 // already. A text with a byte of 0x80 or above also decides the output
 // encoding from there on (sets_encoding and encoding); a plain ASCII one
 // decides nothing. `text` points into `raw` or into `storage`, which is
-// reused from line to line. out_of_memory: the converted copy does not fit
+// reused from line to line; kLinePadding bytes after it are readable when
+// they are after `raw`. out_of_memory: the converted copy does not fit
 // in memory (the encoding is decided all the same).
 struct Decoded {
   std::string_view text;
@@ -21,10 +23,15 @@ struct Decoded {
   Encoding encoding;
   bool out_of_memory = false;
 };
+// kLinePadding bytes after `raw` must be readable.
 Decoded Decode(std::string_view raw, std::string& storage);
 
 // Whether the decoded line is an end word, which ends the input.
-bool IsEndWord(std::string_view line);
+inline bool IsEndWord(std::string_view line) {
+  for (const Text& w : texts::kEndWords)
+    if (line == w.sjis) return true;
+  return false;
+}
 
 }  // namespace teku
 

@@ -1,6 +1,7 @@
 #include "driver/line_reader.h"
 
 #include "driver/encoding.h"
+#include "values/run_state.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -121,7 +122,7 @@ bool LineReader::Fill() {
     return false;
   }
   for (;;) {
-    ssize_t n = read(fd_, buffer_.data() + len_, buffer_.size() - len_);
+    ssize_t n = read(fd_, buffer_.data() + len_, buffer_.size() - len_ - kLinePadding);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error_ = errno;
     if (n <= 0) {
@@ -141,6 +142,7 @@ void LineReader::Compact() {
 }
 
 bool LineReader::Reserve(size_t room) {
+  room += kLinePadding;
   if (buffer_.size() - len_ >= room) return true;
   try {
     buffer_.resize(len_ + room);
@@ -158,9 +160,9 @@ void LineReader::DropLongLine() {
   too_long_ = false;
   buffer_ = std::string();
   len_ = pos_ = 0;
-  std::string chunk(kChunk, '\0');
+  std::string chunk(kChunk + kLinePadding, '\0');
   for (;;) {
-    ssize_t n = read(fd_, chunk.data(), chunk.size());
+    ssize_t n = read(fd_, chunk.data(), kChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n < 0) error_ = errno;
@@ -173,8 +175,10 @@ void LineReader::DropLongLine() {
     char c = got[end];
     if (c == '\x1A') done_ = true;
     skip_lf_ = c == '\r';
-    buffer_.assign(got.substr(end + 1));
-    len_ = buffer_.size();
+    // The rest of the chunk becomes the buffer, padding and all.
+    len_ = got.size() - end - 1;
+    std::memmove(chunk.data(), chunk.data() + end + 1, len_);
+    buffer_ = std::move(chunk);
     return;
   }
 }
@@ -186,7 +190,7 @@ bool LineReader::HasBufferedLine() const {
   return FindLineEnd(rest, 0) < rest.size();
 }
 
-LineReader::Status LineReader::Next(std::string_view& line) {
+LineReader::Status LineReader::NextInTurn(std::string_view& line) {
   if (fd_ < 0) {
     // Memory input: the whole text is there.
     if (skip_lf_ && !memory_.empty() && memory_[0] == '\n') memory_.remove_prefix(1);

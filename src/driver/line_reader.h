@@ -4,6 +4,8 @@
 #ifndef TEKU_DRIVER_LINE_READER_H_
 #define TEKU_DRIVER_LINE_READER_H_
 
+#include <emmintrin.h>
+
 #include <string>
 #include <string_view>
 
@@ -16,7 +18,8 @@ class LineReader {
 
   // Reads from the file descriptor.
   explicit LineReader(int fd) : fd_(fd) {}
-  // Reads from the bytes, which must outlive the reader.
+  // Reads from the bytes, which must outlive the reader and be followed by
+  // kLinePadding readable bytes (the lines handed out are views into them).
   explicit LineReader(std::string_view bytes) : fd_(-1), memory_(bytes) {}
 
   // Reads standard input through GNU readline: line editing, in-session
@@ -27,14 +30,42 @@ class LineReader {
   bool UseTerminal();
   bool terminal() const { return terminal_; }
 
-  // The next line, without its line end, valid until the next call. kEnd
+  // The next line, without its line end, valid until the next call, with
+  // kLinePadding readable bytes after it. kEnd
   // when the input has ended; kError (errno in error()) when reading failed.
-  Status Next(std::string_view& line);
+  Status Next(std::string_view& line) {
+    if (!done_ && !skip_lf_ && pos_ < len_ && NextInBuffer(line)) return kLine;
+    return NextInTurn(line);
+  }
   // Whether Next() can answer without waiting for more input.
   bool HasBufferedLine() const;
   int error() const { return error_; }
 
  private:
+  // The common case of Next: a line ended by LF wholly in the buffer. The
+  // buffer's padding lets the search read sixteen bytes at a time to the end.
+  bool NextInBuffer(std::string_view& line) {
+    const char* p = buffer_.data() + pos_;
+    const size_t n = len_ - pos_;
+    const __m128i below = _mm_set1_epi8(0x1A);
+    for (size_t i = 0; i < n; i += 16) {
+      __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      // b <= 0x1A exactly where min(b, 0x1A) == b.
+      unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, below), w)));
+      for (; low != 0; low &= low - 1) {
+        size_t j = i + static_cast<size_t>(__builtin_ctz(low));
+        if (j >= n) return false;
+        if (p[j] == '\n') {
+          line = std::string_view(p, j);
+          pos_ += j + 1;
+          return true;
+        }
+        if (p[j] == '\r' || p[j] == '\x1A') return false;
+      }
+    }
+    return false;
+  }
+  Status NextInTurn(std::string_view& line);
   bool Fill();  // reads more; false at the end or on an error
   bool FillFromTerminal();
   int fd_;

@@ -81,7 +81,16 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
   RunState run(out);
   std::string storage;
   if (!args.empty()) {
-    Decoded line = Decode(args[0], storage);
+    // The argument is evaluated from a copy that has the padding after it.
+    std::string arg;
+    try {
+      arg.reserve(args[0].size() + kLinePadding);
+      arg.assign(args[0]);
+      arg.append(kLinePadding, '\0');
+    } catch (const std::bad_alloc&) {
+      OutOfMemory(run, storage);
+    }
+    Decoded line = run.stop ? Decoded{} : Decode(std::string_view(arg.data(), args[0].size()), storage);
     if (line.sets_encoding) out.SetEncoding(line.encoding);
     if (line.out_of_memory)
       OutOfMemory(run, storage);
@@ -105,7 +114,9 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
 RunResult RunInMemory(const std::vector<std::string>& args, std::string_view input,
                       Encoding locale) {
   std::vector<std::string_view> views(args.begin(), args.end());
-  LineReader reader(input);
+  std::string padded(input);
+  padded.append(kLinePadding, '\0');
+  LineReader reader(std::string_view(padded.data(), input.size()));
   Output out(-1, locale);
   RunResult r;
   r.status = RunProgram(views, reader, out, r.error);

@@ -86,14 +86,15 @@ void EvaluateLine(RunState& run, LineBuffer line) {
       p += 2;
     }
     if (kind >= kFirstGroup) {
-      int op = FindWordInGroup(p, static_cast<size_t>(end - p), static_cast<int>(kind - kFirstGroup));
-      if (op == 0) {
+      const WordPattern* w =
+          FindWordInGroupPadded(p, static_cast<size_t>(end - p), static_cast<int>(kind - kFirstGroup));
+      if (w == nullptr) {
         p += 2;
         continue;
       }
       // The word goes before its operation runs: 表示 looks at the text after it.
-      LineBuffer rest = View(p + kWordPatterns.p[op].size, end);
-      Execute(run, rest, op);
+      LineBuffer rest = View(p + w->size, end);
+      Execute(run, rest, static_cast<int>(w->op));
       p = Front(rest);
       continue;
     }

@@ -6,7 +6,8 @@
 
 namespace teku {
 
-// Evaluates the line until it is empty or the stop flag is set.
+// Evaluates the line until it is empty or the stop flag is set. The
+// kLinePadding bytes after the line must be readable.
 void EvaluateLine(RunState& run, LineBuffer line);
 
 }  // namespace teku

@@ -19,11 +19,13 @@ constexpr uint64_t Mask(size_t size, size_t from) {
 }
 
 constexpr WordPatterns BuildPatterns() {
+  const WordIndex ix = BuildWordIndex();
   WordPatterns t{};
-  for (int i = 0; i < kWordCount; ++i) {
-    std::string_view w = kWordTable[i].sjis;
-    t.p[i + 1] = {Little(w, 0), Little(w, 8), Mask(w.size(), 0), Mask(w.size(), 8),
-                  static_cast<uint32_t>(w.size())};
+  for (int k = 0; k < kWordCount; ++k) {
+    int op = ix.ops[k];
+    std::string_view w = kWordTable[op - 1].sjis;
+    t.p[k] = {Little(w, 0), Little(w, 8), Mask(w.size(), 0), Mask(w.size(), 8),
+              static_cast<uint32_t>(w.size()), static_cast<uint32_t>(op)};
   }
   return t;
 }
@@ -43,14 +45,15 @@ int FindWord(std::string_view text) {
   if (text.size() < 2) return 0;
   int g = kWordIndex.group[FirstChar(text)];
   if (g == 0) return 0;
-  return FindWordInGroup(reinterpret_cast<const unsigned char*>(text.data()), text.size(), g - 1);
+  const WordPattern* w = FindWordInGroup(reinterpret_cast<const unsigned char*>(text.data()), text.size(), g - 1);
+  return w ? static_cast<int>(w->op) : 0;
 }
 
 bool LookupWord(RunState& run, LineBuffer& line) {
   int op = FindWord(line);
   if (op == 0) return false;
   // The word goes before its operation runs: 表示 looks at the text after it.
-  line.remove_prefix(kWordPatterns.p[op].size);
+  line.remove_prefix(kWordTable[op - 1].sjis.size());
   Execute(run, line, op);
   return true;
 }

@@ -152,47 +152,55 @@ extern const WordIndex kWordIndex;
 inline bool BeginsSomeWord(unsigned two_byte_char) { return kWordIndex.group[two_byte_char] != 0; }
 
 // Each word as two 8-byte halves (little-endian) and their masks, so that a
-// text with enough bytes to look at is compared with a load or two instead
-// of a byte loop.
-struct WordPattern {
+// text with enough bytes to look at is compared with two loads instead of a
+// byte loop; laid out in the order of kWordIndex.ops, so that a group's
+// words lie next to each other.
+struct alignas(64) WordPattern {
   uint64_t lo, hi, lo_mask, hi_mask;
   uint32_t size;
+  uint32_t op;
 };
-// kWordPatterns.p[op] for op = 1 ... 83.
 struct WordPatterns {
-  WordPattern p[kWordCount + 1];
+  WordPattern p[kWordCount];
 };
 extern const WordPatterns kWordPatterns;
 
-// Whether the word of `op` begins the text p[0 .. avail), whose first two
-// bytes are known to be the word's.
-inline bool WordMatches(const unsigned char* p, size_t avail, int op) {
-  const WordPattern& w = kWordPatterns.p[op];
-  uint64_t lo, hi;
+// The first word of group g (kWordIndex.group[first character] - 1) that
+// begins the text p[0 .. avail), or nullptr. The text's first two bytes are
+// known to be the group's.
+inline const WordPattern* FindWordInGroup(const unsigned char* p, size_t avail, int g) {
+  const WordPattern* w = kWordPatterns.p + kWordIndex.start[g];
+  const WordPattern* const last = kWordPatterns.p + kWordIndex.start[g + 1];
   if (avail >= 16) {
+    uint64_t lo, hi;
     __builtin_memcpy(&lo, p, 8);
     __builtin_memcpy(&hi, p + 8, 8);
-    return ((lo ^ w.lo) & w.lo_mask) == 0 && ((hi ^ w.hi) & w.hi_mask) == 0;
+    for (; w < last; ++w)
+      if ((((lo ^ w->lo) & w->lo_mask) | ((hi ^ w->hi) & w->hi_mask)) == 0) return w;
+    return nullptr;
   }
-  if (avail < w.size) return false;
-  if (avail >= 8 && w.size <= 8) {
-    __builtin_memcpy(&lo, p, 8);
-    return ((lo ^ w.lo) & w.lo_mask) == 0;
+  for (; w < last; ++w) {
+    if (avail < w->size) continue;
+    const unsigned char* word = reinterpret_cast<const unsigned char*>(kWordTable[w->op - 1].sjis.data());
+    size_t i = 2;
+    while (i < w->size && p[i] == word[i]) ++i;
+    if (i == w->size) return w;
   }
-  const unsigned char* word = reinterpret_cast<const unsigned char*>(kWordTable[op - 1].sjis.data());
-  for (size_t i = 2; i < w.size; ++i)
-    if (p[i] != word[i]) return false;
-  return true;
+  return nullptr;
 }
 
-// The OpCode of the first word of group g (kWordIndex.group[first character]
-// - 1) that begins the text p[0 .. avail), or 0.
-inline int FindWordInGroup(const unsigned char* p, size_t avail, int g) {
-  for (int k = kWordIndex.start[g], last = kWordIndex.start[g + 1]; k < last; ++k) {
-    int op = kWordIndex.ops[k];
-    if (WordMatches(p, avail, op)) return op;
-  }
-  return 0;
+// FindWordInGroup for a text with 16 readable bytes from p on (those beyond
+// `avail` are never taken for the text's): every word is two masked
+// compares.
+inline const WordPattern* FindWordInGroupPadded(const unsigned char* p, size_t avail, int g) {
+  const WordPattern* w = kWordPatterns.p + kWordIndex.start[g];
+  const WordPattern* const last = kWordPatterns.p + kWordIndex.start[g + 1];
+  uint64_t lo, hi;
+  __builtin_memcpy(&lo, p, 8);
+  __builtin_memcpy(&hi, p + 8, 8);
+  for (; w < last; ++w)
+    if ((((lo ^ w->lo) & w->lo_mask) | ((hi ^ w->hi) & w->hi_mask)) == 0 && w->size <= avail) return w;
+  return nullptr;
 }
 
 // Finds the first word of the table that begins the line; removes it and

@@ -14,6 +14,12 @@ namespace teku {
 // its front.
 using LineBuffer = std::string_view;
 
+// Bytes that can be read past the end of every line given to the sentence
+// loop (their values never matter), so that it can compare words eight
+// bytes at a time right up to the end of the line. Whoever hands out lines
+// for evaluation keeps this many bytes of the same buffer after them.
+inline constexpr size_t kLinePadding = 16;
+
 struct RunState {
   explicit RunState(Output& o) : out(o) {}
   ValueStack stack;

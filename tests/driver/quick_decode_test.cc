@@ -65,7 +65,9 @@ TEST(QuickDecode, AgreesWithTheConverterOnEveryCharacter) {
 std::string Evaluate(std::string_view sjis) {
   Output out(-1, Encoding::kUtf8);
   RunState run(out);
-  EvaluateLine(run, sjis);
+  std::string padded(sjis);
+  padded.append(kLinePadding, '\0');
+  EvaluateLine(run, std::string_view(padded.data(), sjis.size()));
   if (!run.stop) FormatValue(run.stack.IsEmpty() ? -1 : run.stack.At(0), out.buffer());
   return out.captured();
 }
