@@ -2,6 +2,8 @@
 #ifndef TEKU_DRIVER_DECODE_H_
 #define TEKU_DRIVER_DECODE_H_
 
+#include <emmintrin.h>
+
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,36 @@ struct Decoded {
   bool out_of_memory = false;
 };
 // kLinePadding bytes after `raw` must be readable.
-Decoded Decode(std::string_view raw, std::string& storage);
+inline Decoded Decode(std::string_view raw, std::string& storage);
+
+// The length of the leading run of bytes below 0x80, sixteen at a time (the
+// padding after the text makes every load a whole one).
+inline size_t AsciiPrefix(std::string_view s) {
+  const size_t n = s.size();
+  for (size_t i = 0; i < n; i += 16) {
+    unsigned high =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i))));
+    if (high != 0) {
+      size_t j = i + static_cast<size_t>(__builtin_ctz(high));
+      return j < n ? j : n;
+    }
+  }
+  return n;
+}
+
+// Decode for a text that may be UTF-8 (its first byte of 0x80 or above can
+// begin a UTF-8 character).
+Decoded DecodeUtf8(std::string_view raw, std::string& storage);
+
+inline Decoded Decode(std::string_view raw, std::string& storage) {
+  size_t ascii = AsciiPrefix(raw);
+  if (ascii == raw.size()) return {raw, false, Encoding::kUtf8};
+  // A Shift-JIS lead byte is no first byte of a UTF-8 character: most
+  // Shift-JIS text is told apart at its first non-ASCII byte.
+  unsigned char first = static_cast<unsigned char>(raw[ascii]);
+  if (first < 0xC2 || first > 0xF4) return {raw, true, Encoding::kShiftJis};
+  return DecodeUtf8(raw, storage);
+}
 
 // Whether the decoded line is an end word, which ends the input.
 inline bool IsEndWord(std::string_view line) {

@@ -126,27 +126,22 @@ size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result) {
     unsigned c = *p;
     if (c < 0x80) {
       // An ASCII run, copied as it is; sixteen bytes are moved at a time and
-      // the pointers advance by the part of them that is ASCII.
-      while (end - p >= 16) {
+      // the pointers advance by the part of them that is ASCII (the padding
+      // after the text makes every load a whole one).
+      for (;;) {
         __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
-        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(w));
-        unsigned n = high ? static_cast<unsigned>(__builtin_ctz(high)) : 16;
+        size_t n = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(w)) | 0x10000u));
+        size_t left = static_cast<size_t>(end - p);
+        if (n >= left) {
+          o += left;
+          p = end;
+          break;
+        }
         p += n;
         o += n;
-        if (high) break;
+        if (n < 16) break;
       }
-      if (end - p >= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        std::memcpy(o, &w, 8);
-        uint64_t high = w & 0x8080808080808080ull;
-        unsigned n = high ? static_cast<unsigned>(__builtin_ctzll(high)) / 8 : 8;
-        p += n;
-        o += n;
-        if (high) continue;
-      }
-      while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
       continue;
     }
     // Kana and Japanese punctuation (U+3000 ... U+30FF, E3 80 80 ... E3 83 BF),
@@ -194,9 +189,11 @@ size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result) {
 }
 
 QuickDecode QuickUtf8ToCp932(std::string_view utf8, std::string& out) {
+  std::string padded(utf8);
+  padded.append(kQuickDecodeSlack, '\0');
   out.resize(utf8.size() + kQuickDecodeSlack);
   QuickDecode result;
-  size_t n = QuickUtf8ToCp932(utf8, out.data(), result);
+  size_t n = QuickUtf8ToCp932(std::string_view(padded.data(), utf8.size()), out.data(), result);
   out.resize(result == QuickDecode::kConverted ? n : 0);
   return result;
 }

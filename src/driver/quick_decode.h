@@ -28,8 +28,9 @@ QuickDecode QuickUtf8ToCp932(std::string_view utf8, std::string& out);
 
 // The same into a buffer of at least utf8.size() + kQuickDecodeSlack bytes
 // (the converted text is never longer than the UTF-8 one; the slack lets
-// ASCII runs be copied sixteen bytes at a time). Returns the length written;
-// what the buffer holds means something only when `result` is kConverted.
+// ASCII runs be copied sixteen bytes at a time), for a text with as many
+// readable bytes after it. Returns the length written; what the buffer
+// holds means something only when `result` is kConverted.
 inline constexpr size_t kQuickDecodeSlack = 16;
 size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result);
 

@@ -27,11 +27,9 @@ template <typename F>
 inline void BinaryArithmetic(RunState& run, F f) {
   ValueStack& s = run.stack;
   if (s.HasTwoInBlock()) {
-    Extended r = f(s.Second(), s.Top());
-    if (std::isfinite(r)) {
-      s.ReplaceTopTwo(r);
-    } else {
-      s.DropTopTwo();
+    s.ReplaceTopTwo(f(s.Second(), s.Top()));
+    if (!s.TopIsFinite()) {
+      s.DropTop();
       ReportOutOfRange(run);
     }
     return;

@@ -3,6 +3,7 @@
 #define TEKU_VALUES_VALUE_STACK_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "values/extended.h"
@@ -45,6 +46,14 @@ class ValueStack {
     --top_;
   }
   void DropTopTwo() { top_ -= 2; }
+  void DropTop() { --top_; }
+  // Whether the top value is finite, read from its stored exponent field
+  // (all ones for an infinity or a NaN) without another x87 operation.
+  bool TopIsFinite() const {
+    uint16_t sign_exponent;
+    __builtin_memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(top_ - 1) + 8, 2);
+    return (sign_exponent & 0x7FFF) != 0x7FFF;
+  }
 
   bool IsEmpty() const { return top_ == base_ && block_ == 0; }
   size_t size() const { return block_ * kBlock + static_cast<size_t>(top_ - base_); }
