@@ -54,7 +54,7 @@ BENCHMARK(BM_ConvertNumberText);
 void BM_EvaluateLine(benchmark::State& state, std::string_view utf8) {
   std::string text = Sjis(utf8);
   const size_t size = text.size();
-  text.append(kLinePadding, '\0');
+  text.append(kLinePadding, '\n');
   Output out(-1, Encoding::kUtf8);
   RunState run(out);
   for (auto _ : state) {

@@ -18,6 +18,7 @@ Decoded DecodeUtf8(std::string_view raw, std::string& storage) {
   QuickDecode quick;
   size_t n = QuickUtf8ToCp932(raw, storage.data(), quick);
   if (quick == QuickDecode::kConverted) {
+    storage[n] = '\n';
     return {std::string_view(storage.data(), n), true, Encoding::kUtf8};
   }
   if (quick == QuickDecode::kNeedsConverter && IsValidUtf8(raw)) {
@@ -25,7 +26,7 @@ Decoded DecodeUtf8(std::string_view raw, std::string& storage) {
     try {
       Utf8ToCp932(raw, storage);
       n = storage.size();
-      storage.append(kLinePadding, '\0');
+      storage.append(kLinePadding, '\n');
     } catch (const std::bad_alloc&) {
       return {{}, true, Encoding::kUtf8, true};
     }

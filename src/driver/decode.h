@@ -16,8 +16,8 @@ namespace teku {
 // already. A text with a byte of 0x80 or above also decides the output
 // encoding from there on (sets_encoding and encoding); a plain ASCII one
 // decides nothing. `text` points into `raw` or into `storage`, which is
-// reused from line to line; kLinePadding bytes after it are readable when
-// they are after `raw`. out_of_memory: the converted copy does not fit
+// reused from line to line; it has the padding of kLinePadding after it
+// when `raw` has. out_of_memory: the converted copy does not fit
 // in memory (the encoding is decided all the same).
 struct Decoded {
   std::string_view text;
@@ -25,7 +25,7 @@ struct Decoded {
   Encoding encoding;
   bool out_of_memory = false;
 };
-// kLinePadding bytes after `raw` must be readable.
+// `raw` must have the padding of kLinePadding after it.
 inline Decoded Decode(std::string_view raw, std::string& storage);
 
 // The length of the leading run of bytes below 0x80, sixteen at a time (the

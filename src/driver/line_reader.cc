@@ -244,6 +244,7 @@ LineReader::Status LineReader::NextInTurn(std::string_view& line) {
       skip_lf_ = false;
       if (rest.empty()) return kEnd;
       line = rest;
+      buffer_[len_] = '\n';  // the line end the last line lacks, in the padding
       pos_ = len_;
       return kLine;
     }

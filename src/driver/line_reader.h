@@ -19,7 +19,7 @@ class LineReader {
   // Reads from the file descriptor.
   explicit LineReader(int fd) : fd_(fd) {}
   // Reads from the bytes, which must outlive the reader and be followed by
-  // kLinePadding readable bytes (the lines handed out are views into them).
+  // the padding of kLinePadding (the lines handed out are views into them).
   explicit LineReader(std::string_view bytes) : fd_(-1), memory_(bytes) {}
 
   // Reads standard input through GNU readline: line editing, in-session
@@ -31,7 +31,7 @@ class LineReader {
   bool terminal() const { return terminal_; }
 
   // The next line, without its line end, valid until the next call, with
-  // kLinePadding readable bytes after it. kEnd
+  // the padding of kLinePadding after it. kEnd
   // when the input has ended; kError (errno in error()) when reading failed.
   Status Next(std::string_view& line) {
     if (!done_ && !skip_lf_ && pos_ < len_ && NextInBuffer(line)) return kLine;

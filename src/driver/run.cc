@@ -86,7 +86,7 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
     try {
       arg.reserve(args[0].size() + kLinePadding);
       arg.assign(args[0]);
-      arg.append(kLinePadding, '\0');
+      arg.append(kLinePadding, '\n');
     } catch (const std::bad_alloc&) {
       OutOfMemory(run, storage);
     }
@@ -115,7 +115,7 @@ RunResult RunInMemory(const std::vector<std::string>& args, std::string_view inp
                       Encoding locale) {
   std::vector<std::string_view> views(args.begin(), args.end());
   std::string padded(input);
-  padded.append(kLinePadding, '\0');
+  padded.append(kLinePadding, '\n');
   LineReader reader(std::string_view(padded.data(), input.size()));
   Output out(-1, locale);
   RunResult r;

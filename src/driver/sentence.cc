@@ -1,6 +1,7 @@
 #include "driver/sentence.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "driver/chars.h"
@@ -22,6 +23,7 @@ enum Kind : uint8_t {
   kNumber,       // a digit or minus sign of either width
   kComment,      // { or ｛
   kTwoByte,      // (first-byte table only) a lead byte: look at both bytes
+  kLineEnd,      // (first-byte table only) LF, CR, 0x1A: ignored, or the end
   kFirstGroup,   // kFirstGroup + g: the first character of the words of group g
 };
 
@@ -39,6 +41,8 @@ constexpr Kinds BuildKinds() {
       k.byte[c] = kNumber;
     else if (c == '{')
       k.byte[c] = kComment;
+    else if (EndsLine(static_cast<unsigned char>(c)))
+      k.byte[c] = kLineEnd;
   }
   const WordIndex words = BuildWordIndex();
   static_assert(kFirstGroup + kWordCount <= 256);
@@ -70,12 +74,19 @@ inline const unsigned char* Front(LineBuffer line) {
 void EvaluateLine(RunState& run, LineBuffer line) {
   const unsigned char* p = Front(line);
   const unsigned char* const end = p + line.size();
+  assert(EndsLine(*end));
   while (!run.stop) {
     unsigned kind;
+    // The line-end byte after the line stops this scan; within the line
+    // (an argument may hold one) it is ignored like any other.
     for (;;) {
-      if (p == end) return;
       kind = kKinds.byte[*p];
       if (kind == kIgnored) {
+        ++p;
+        continue;
+      }
+      if (kind == kLineEnd) {
+        if (p == end) return;
         ++p;
         continue;
       }
@@ -104,21 +115,21 @@ void EvaluateLine(RunState& run, LineBuffer line) {
       // more (signs, commas, full-width characters, exponents, long
       // mantissas) is the reader's.
       if (static_cast<unsigned>(*p - '0') <= 9) {
+        // The line-end byte after the line ends these scans.
         const unsigned char* q = p;
         uint64_t whole = 0;
-        while (q < end && static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
-        const unsigned char* point = nullptr;
-        if (q < end && *q == '.') {
-          point = q++;
-          while (q < end && static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+        while (static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+        size_t after = 0;
+        if (*q == '.') {
+          const unsigned char* point = q++;
+          while (static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+          after = static_cast<size_t>(q - point - 1);
         }
-        // At most 19 digits, all of them exact in 64 bits (longer ones wrap
-        // here, and go to the reader), and a scaling the plain power table
-        // does in one step.
-        size_t digits = static_cast<size_t>(q - p) - (point != nullptr);
-        size_t after = point ? static_cast<size_t>(q - point - 1) : 0;
-        if (digits <= 19 && after < 8 && !ContinuesNumber(q, end)) {
-          Extended v = static_cast<Extended>(whole);
+        // At most 18 digits (and a point), exact in a signed 64-bit integer
+        // (longer ones wrap here, and go to the reader), and a scaling the
+        // plain power table does in one step.
+        if (q - p <= 18 && after < 8 && !ContinuesNumber(q, end)) {
+          Extended v = static_cast<Extended>(static_cast<int64_t>(whole));
           if (after) v = v / kSmallTens[after];
           Push(run, v);
           p = q;

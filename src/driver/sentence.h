@@ -7,7 +7,8 @@
 namespace teku {
 
 // Evaluates the line until it is empty or the stop flag is set. The
-// kLinePadding bytes after the line must be readable.
+// kLinePadding bytes after the line must be readable, the first of them a
+// line-end byte.
 void EvaluateLine(RunState& run, LineBuffer line);
 
 }  // namespace teku

@@ -26,10 +26,27 @@ inline bool IsNumberStart(std::string_view text) {
 // Whether the text at q (before end) could take a number further: a digit,
 // point or comma of either width, or the first byte of an exponent marker.
 // A number of plain ASCII digits not followed by any of these is complete.
+namespace number_tail {
+// 0: no number goes on with this byte; 1: it goes on; 2: it may, by the
+// byte after it.
+struct Table {
+  unsigned char b[256];
+};
+constexpr Table Build() {
+  Table t{};
+  for (unsigned c = '0'; c <= '9'; ++c) t.b[c] = 1;
+  for (unsigned c : {'.', ',', 'E', 'e'}) t.b[c] = 1;
+  t.b[0x81] = t.b[0x82] = 2;
+  return t;
+}
+inline constexpr Table kTable = Build();
+}  // namespace number_tail
+
 inline bool ContinuesNumber(const unsigned char* q, const unsigned char* end) {
   if (q == end) return false;
+  unsigned kind = number_tail::kTable.b[*q];
+  if (kind != 2) return kind != 0;
   unsigned c = *q;
-  if (c < 0x80) return c - '0' <= 9u || c == '.' || c == ',' || c == 'E' || c == 'e';
   if (end - q < 2) return false;
   unsigned c2 = q[1];
   if (c == 0x82) return (c2 >= 0x4F && c2 <= 0x58) || c2 == 0x64 || c2 == 0x85;  // ０-９ Ｅ ｅ

@@ -15,10 +15,13 @@ namespace teku {
 using LineBuffer = std::string_view;
 
 // Bytes that can be read past the end of every line given to the sentence
-// loop (their values never matter), so that it can compare words eight
-// bytes at a time right up to the end of the line. Whoever hands out lines
-// for evaluation keeps this many bytes of the same buffer after them.
+// loop, so that it can compare words eight bytes at a time right up to the
+// end of the line. The first of them is a line-end byte (LF, CR or 0x1A,
+// the byte that ended the line, or an LF put there): the loop's scans stop
+// at it without counting bytes. Whoever hands out lines for evaluation keeps
+// this many bytes of the same buffer after them.
 inline constexpr size_t kLinePadding = 16;
+constexpr bool EndsLine(unsigned char c) { return c == '\n' || c == '\r' || c == 0x1A; }
 
 struct RunState {
   explicit RunState(Output& o) : out(o) {}

@@ -66,7 +66,7 @@ std::string Evaluate(std::string_view sjis) {
   Output out(-1, Encoding::kUtf8);
   RunState run(out);
   std::string padded(sjis);
-  padded.append(kLinePadding, '\0');
+  padded.append(kLinePadding, '\n');
   EvaluateLine(run, std::string_view(padded.data(), sjis.size()));
   if (!run.stop) FormatValue(run.stack.IsEmpty() ? -1 : run.stack.At(0), out.buffer());
   return out.captured();
