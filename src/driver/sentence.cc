@@ -24,7 +24,8 @@ enum Kind : uint8_t {
   kComment,      // { or ｛
   kTwoByte,      // (first-byte table only) a lead byte: look at both bytes
   kLineEnd,      // (first-byte table only) LF, CR, 0x1A: ignored, or the end
-  kFirstGroup,   // kFirstGroup + g: the first character of the words of group g
+  kFirstWord,    // kFirstWord + k: the first character of the words from
+                 // kWordPatterns.p[k] to the end of its group
 };
 
 struct Kinds {
@@ -45,9 +46,9 @@ constexpr Kinds BuildKinds() {
       k.byte[c] = kLineEnd;
   }
   const WordIndex words = BuildWordIndex();
-  static_assert(kFirstGroup + kWordCount <= 256);
+  static_assert(kFirstWord + kWordCount <= 256);
   for (unsigned ch = 0; ch < 65536; ++ch)
-    if (words.group[ch]) k.two_byte[ch] = static_cast<uint8_t>(kFirstGroup + words.group[ch] - 1);
+    if (words.group[ch]) k.two_byte[ch] = static_cast<uint8_t>(kFirstWord + words.start[words.group[ch] - 1]);
   // Numbers are tried before words, so a word that begins with a digit (２乗)
   // is never found: the digit is read as a number and the rest as a word.
   for (unsigned ch = 0x824F; ch <= 0x8258; ++ch) k.two_byte[ch] = kNumber;  // ０ ... ９
@@ -96,16 +97,23 @@ void EvaluateLine(RunState& run, LineBuffer line) {
       if (kind != kIgnored) break;
       p += 2;
     }
-    if (kind >= kFirstGroup) {
-      const WordPattern* w =
-          FindWordInGroupPadded(p, static_cast<size_t>(end - p), static_cast<int>(kind - kFirstGroup));
+    if (kind >= kFirstWord) {
+      const WordPattern* w = FindWordFrom(p, static_cast<size_t>(end - p), kind - kFirstWord);
       if (w == nullptr) {
         p += 2;
         continue;
       }
       // The word goes before its operation runs: 表示 looks at the text after it.
-      LineBuffer rest = View(p + w->size, end);
-      Execute(run, rest, static_cast<int>(w->op));
+      p += w->size;
+      switch (kArithmeticFamily[w->op]) {
+        case ArithmeticFamily::kAdd: Add(run); continue;
+        case ArithmeticFamily::kSubtract: Subtract(run); continue;
+        case ArithmeticFamily::kMultiply: Multiply(run); continue;
+        case ArithmeticFamily::kDivide: Divide(run); continue;
+        case ArithmeticFamily::kNone: break;
+      }
+      LineBuffer rest = View(p, end);
+      ExecuteWord(run, rest, static_cast<int>(w->op));
       p = Front(rest);
       continue;
     }
@@ -128,7 +136,7 @@ void EvaluateLine(RunState& run, LineBuffer line) {
         // At most 18 digits (and a point), exact in a signed 64-bit integer
         // (longer ones wrap here, and go to the reader), and a scaling the
         // plain power table does in one step.
-        if (q - p <= 18 && after < 8 && !ContinuesNumber(q, end)) {
+        if (q - p <= 18 && after < 8 && !ContinuesNumberBeforeLineEnd(q, end)) {
           Extended v = static_cast<Extended>(static_cast<int64_t>(whole));
           if (after) v = v / kSmallTens[after];
           Push(run, v);

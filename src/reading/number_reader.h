@@ -53,6 +53,12 @@ inline bool ContinuesNumber(const unsigned char* q, const unsigned char* end) {
   return c == 0x81 && c2 >= 0x41 && c2 <= 0x44;                                   // 、 。 ， ．
 }
 
+// ContinuesNumber for a text with its line-end byte at `end`.
+inline bool ContinuesNumberBeforeLineEnd(const unsigned char* q, const unsigned char* end) {
+  unsigned kind = number_tail::kTable.b[*q];  // 0 at the line end
+  return kind == 2 ? ContinuesNumber(q, end) : kind != 0;
+}
+
 // One of '0'...'9', '.', ',' taken from the front of the line, or 0 (none,
 // and nothing removed).
 char NextNumberChar(LineBuffer& line);

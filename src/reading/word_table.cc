@@ -25,8 +25,9 @@ constexpr WordPatterns BuildPatterns() {
     int op = ix.ops[k];
     std::string_view w = kWordTable[op - 1].sjis;
     t.p[k] = {Little(w, 0), Little(w, 8), Mask(w.size(), 0), Mask(w.size(), 8),
-              static_cast<uint32_t>(w.size()), static_cast<uint32_t>(op)};
+              static_cast<uint32_t>(w.size()), static_cast<uint32_t>(op), false};
   }
+  for (int g = 0; g < ix.groups; ++g) t.p[ix.start[g + 1] - 1].last_in_group = true;
   return t;
 }
 

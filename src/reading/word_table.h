@@ -159,6 +159,7 @@ struct alignas(64) WordPattern {
   uint64_t lo, hi, lo_mask, hi_mask;
   uint32_t size;
   uint32_t op;
+  bool last_in_group;
 };
 struct WordPatterns {
   WordPattern p[kWordCount];
@@ -190,17 +191,17 @@ inline const WordPattern* FindWordInGroup(const unsigned char* p, size_t avail, 
 }
 
 // FindWordInGroup for a text with 16 readable bytes from p on (those beyond
-// `avail` are never taken for the text's): every word is two masked
-// compares.
-inline const WordPattern* FindWordInGroupPadded(const unsigned char* p, size_t avail, int g) {
-  const WordPattern* w = kWordPatterns.p + kWordIndex.start[g];
-  const WordPattern* const last = kWordPatterns.p + kWordIndex.start[g + 1];
+// `avail` are never taken for the text's), by the position of the group's
+// first word in kWordPatterns: every word is two masked compares.
+inline const WordPattern* FindWordFrom(const unsigned char* p, size_t avail, size_t first) {
+  const WordPattern* w = kWordPatterns.p + first;
   uint64_t lo, hi;
   __builtin_memcpy(&lo, p, 8);
   __builtin_memcpy(&hi, p + 8, 8);
-  for (; w < last; ++w)
+  for (;; ++w) {
     if ((((lo ^ w->lo) & w->lo_mask) | ((hi ^ w->hi) & w->hi_mask)) == 0 && w->size <= avail) return w;
-  return nullptr;
+    if (w->last_in_group) return nullptr;
+  }
 }
 
 // Finds the first word of the table that begins the line; removes it and
