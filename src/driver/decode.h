@@ -4,6 +4,8 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,11 @@ inline Decoded Decode(std::string_view raw, std::string& storage) {
 
 // Whether the decoded line is an end word, which ends the input.
 inline bool IsEndWord(std::string_view line) {
+  // Most lines are longer than any end word.
+  constexpr size_t kLongest = std::max({texts::kEndWords[0].sjis.size(), texts::kEndWords[1].sjis.size(),
+                                        texts::kEndWords[2].sjis.size()});
+  static_assert(std::size(texts::kEndWords) == 3);
+  if (line.size() > kLongest) return false;
   for (const Text& w : texts::kEndWords)
     if (line == w.sjis) return true;
   return false;

@@ -24,7 +24,7 @@ void OutOfMemory(RunState& run, std::string& storage) {
   if (!run.stop) ReportNoMemory(run);
 }
 
-void Evaluate(RunState& run, std::string_view line, std::string& storage) {
+[[gnu::always_inline]] inline void Evaluate(RunState& run, std::string_view line, std::string& storage) {
   if (run.stop) return;
   try {
     EvaluateLine(run, line);
