@@ -28,7 +28,6 @@ void* MapSlab() {
 
 }  // namespace
 
-static_assert(4096 * sizeof(Extended) * 32 == kSlabBytes);
 
 void ValueStack::Enter(size_t block, size_t used) {
   block_ = block;
@@ -44,9 +43,9 @@ bool ValueStack::AddBlock() {
     return false;
   }
   size_t n = blocks_.size();
-  Extended* block;
+  StackSlot* block;
   if (n < kHeapBlocks) {
-    block = new (std::nothrow) Extended[kBlock];
+    block = new (std::nothrow) StackSlot[kBlock];
     if (block == nullptr) return false;
   } else {
     size_t slab = (n - kHeapBlocks) / kSlabBlocks;
@@ -60,7 +59,7 @@ bool ValueStack::AddBlock() {
       if (p == nullptr) return false;
       slabs_.push_back(p);
     }
-    block = static_cast<Extended*>(slabs_[slab]) + (n - kHeapBlocks) % kSlabBlocks * kBlock;
+    block = static_cast<StackSlot*>(slabs_[slab]) + (n - kHeapBlocks) % kSlabBlocks * kBlock;
   }
   blocks_.push_back(block);
   return true;
@@ -80,14 +79,14 @@ bool ValueStack::PushIntoNextBlock(Extended v) {
   size_t next = blocks_.empty() ? 0 : block_ + 1;
   if (next == blocks_.size() && !AddBlock()) return false;
   Enter(next, 0);
-  *top_++ = v;
+  StoreSlot(top_++, v);
   return true;
 }
 
 bool ValueStack::PopFromBlockBelow(Extended& v) {
   if (block_ == 0) return false;
   Enter(block_ - 1, kBlock);
-  v = *--top_;
+  v = LoadSlot(--top_);
   // One spare block is kept above the top one, so that a stack moving to and
   // fro across a block boundary does not churn; the rest is given back.
   if (blocks_.size() > block_ + 2) Release(block_ + 2);

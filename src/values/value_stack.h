@@ -10,8 +10,24 @@
 
 namespace teku {
 
+// An Extended value as stored on the stack: its ten bytes and no padding.
+// Every page of a long stack is one the kernel has to clear first, so the
+// six bytes of padding a long double has in memory would cost more than they
+// save. The x87 unit loads and stores the ten bytes directly.
+struct StackSlot {
+  unsigned char bytes[10];
+};
+static_assert(sizeof(StackSlot) == 10);
+
+inline Extended LoadSlot(const StackSlot* s) {
+  Extended v;
+  asm("fldt %1" : "=t"(v) : "m"(*s));
+  return v;
+}
+inline void StoreSlot(StackSlot* s, Extended v) { asm("fstpt %0" : "=m"(*s) : "t"(v) : "st"); }
+
 // Values are kept in fixed-size blocks rather than one node per value, so a
-// stacked value costs its 16 bytes and nothing more, and growing the stack
+// stacked value costs its ten bytes and nothing more, and growing the stack
 // never copies what is already on it. The block holding the top is cached as
 // three pointers, so that a push or a pop inside a block is one compare and
 // one memory access.
@@ -26,23 +42,23 @@ class ValueStack {
   // is left for it.
   bool Push(Extended v) {
     if (top_ == limit_) return PushIntoNextBlock(v);
-    *top_++ = v;
+    StoreSlot(top_++, v);
     return true;
   }
   // Takes the top value off; false on an empty stack (v untouched).
   bool Pop(Extended& v) {
     if (top_ == base_) return PopFromBlockBelow(v);
-    v = *--top_;
+    v = LoadSlot(--top_);
     return true;
   }
   // Whether the top two values lie in the block of the top, so that a binary
   // operation can read them with Second() and Top() and leave its result
   // with ReplaceTopTwo() or DropTopTwo().
   bool HasTwoInBlock() const { return top_ - base_ >= 2; }
-  Extended Top() const { return top_[-1]; }
-  Extended Second() const { return top_[-2]; }
+  Extended Top() const { return LoadSlot(top_ - 1); }
+  Extended Second() const { return LoadSlot(top_ - 2); }
   void ReplaceTopTwo(Extended v) {
-    top_[-2] = v;
+    StoreSlot(top_ - 2, v);
     --top_;
   }
   void DropTopTwo() { top_ -= 2; }
@@ -51,7 +67,7 @@ class ValueStack {
   // (all ones for an infinity or a NaN) without another x87 operation.
   bool TopIsFinite() const {
     uint16_t sign_exponent;
-    __builtin_memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(top_ - 1) + 8, 2);
+    __builtin_memcpy(&sign_exponent, top_[-1].bytes + 8, 2);
     return (sign_exponent & 0x7FFF) != 0x7FFF;
   }
 
@@ -60,31 +76,32 @@ class ValueStack {
   // The value `depth` places below the top (0 is the top). depth < size().
   Extended At(size_t depth) const {
     size_t i = size() - 1 - depth;
-    return blocks_[i / kBlock][i % kBlock];
+    return LoadSlot(&blocks_[i / kBlock][i % kBlock]);
   }
   void Clear();
 
- private:
-  // 4096 values (64 KB) a block. The first blocks come from the heap; a
+  // 4096 values (40 KB) a block. The first blocks come from the heap; a
   // stack that grows beyond them takes its blocks from 2 MB slabs that the
   // kernel may back with huge pages, so that a long file of values does not
-  // pay a page fault every 256 values.
+  // pay a page fault every 400 values.
   static constexpr size_t kBlock = 4096;
-  static constexpr size_t kHeapBlocks = 16;
-  static constexpr size_t kSlabBlocks = 32;
+  static constexpr size_t kHeapBlocks = 24;
+  static constexpr size_t kSlabBlocks = (size_t{2} << 20) / (kBlock * sizeof(StackSlot));
+
+ private:
   bool PushIntoNextBlock(Extended v);
   bool PopFromBlockBelow(Extended& v);
   void Enter(size_t block, size_t used);
   bool AddBlock();
   void Release(size_t keep);  // frees every block from `keep` on
-  std::vector<Extended*> blocks_;
+  std::vector<StackSlot*> blocks_;
   std::vector<void*> slabs_;
   // The block holding the top (block_ < blocks_.size() once there is one):
   // its first value, one past its top value, one past its end.
   size_t block_ = 0;
-  Extended* base_ = nullptr;
-  Extended* top_ = nullptr;
-  Extended* limit_ = nullptr;
+  StackSlot* base_ = nullptr;
+  StackSlot* top_ = nullptr;
+  StackSlot* limit_ = nullptr;
 };
 
 }  // namespace teku

@@ -31,14 +31,16 @@ TEST(ValueStack, LastInFirstOutAcrossBlocks) {
 // next, down again, to and fro across those boundaries, and cleared.
 TEST(ValueStack, LastInFirstOutAcrossSlabs) {
   ValueStack s;
-  const int n = 300000;
+  const int heap = static_cast<int>(ValueStack::kHeapBlocks * ValueStack::kBlock);
+  const int slab = static_cast<int>(ValueStack::kSlabBlocks * ValueStack::kBlock);
+  const int n = heap + slab + 3 * static_cast<int>(ValueStack::kBlock);
   for (int i = 0; i < n; ++i) ASSERT_TRUE(s.Push(i));
   EXPECT_EQ(s.size(), static_cast<size_t>(n));
   EXPECT_EQ(s.At(0), n - 1);
-  EXPECT_EQ(s.At(n - 1 - 65536), 65536);  // first value of the first slab
-  EXPECT_EQ(s.At(n - 1 - 65535), 65535);  // last value of the heap blocks
+  EXPECT_EQ(s.At(n - 1 - heap), heap);          // first value of the first slab
+  EXPECT_EQ(s.At(n - 1 - (heap - 1)), heap - 1);  // last value of the heap blocks
   Extended v;
-  for (int boundary : {65536 + 32 * 4096, 65536}) {
+  for (int boundary : {heap + slab, heap}) {
     while (static_cast<int>(s.size()) > boundary - 3) ASSERT_TRUE(s.Pop(v));
     for (int k = 0; k < 5; ++k) {
       ASSERT_TRUE(s.Push(-1));
