@@ -67,15 +67,45 @@ inline const unsigned char* Front(LineBuffer line) {
   return reinterpret_cast<const unsigned char*>(line.data());
 }
 
+// The value of a plain number read as `whole` with `after` digits after its
+// point (after < 8): the exact integer, scaled once.
+inline Extended PlainValue(uint64_t whole, size_t after) {
+  Extended v = static_cast<Extended>(static_cast<int64_t>(whole));
+  return after ? v / kSmallTens[after] : v;
+}
+
+// A plain number followed by one of the four arithmetic words, taken as one
+// step: y is never stored only to be loaded again, and x is replaced where
+// it lies. The result is that of pushing y and running the word: the push
+// would have stayed in the top block (so it could not have failed), and x
+// is there to pop.
+template <typename F>
+inline void NumberAndWord(RunState& run, uint64_t whole, size_t after, F f) {
+  ValueStack& s = run.stack;
+  s.ReplaceTop(f(s.Top(), PlainValue(whole, after)));
+  if (!s.TopIsFinite()) {
+    s.DropTop();
+    ReportOutOfRange(run);
+  }
+}
+
 }  // namespace
 
 // Each pass takes one thing from the front of the text: a run of ignored
 // characters, a comment, a number or a word; a character that begins words
 // but no word here is skipped like any other.
+//
+// A plain number is kept back (`held`) until the next thing is known: when
+// that is an arithmetic word, the two run as one step (NumberAndWord);
+// anything else finds the number pushed first. Only ignored characters lie
+// in between, so the order of effects is the same.
 void EvaluateLine(RunState& run, LineBuffer line) {
   const unsigned char* p = Front(line);
   const unsigned char* const end = p + line.size();
   assert(EndsLine(*end));
+  bool held = false;
+  uint64_t held_whole = 0;
+  size_t held_after = 0;
   while (!run.stop) {
     unsigned kind;
     // The line-end byte after the line stops this scan; within the line
@@ -87,12 +117,12 @@ void EvaluateLine(RunState& run, LineBuffer line) {
         continue;
       }
       if (kind == kLineEnd) {
-        if (p == end) return;
+        if (p == end) goto done;
         ++p;
         continue;
       }
       if (kind != kTwoByte) break;
-      if (end - p < 2) return;  // a lone lead byte begins nothing
+      if (end - p < 2) goto done;  // a lone lead byte begins nothing
       kind = kKinds.two_byte[static_cast<unsigned>(*p) << 8 | p[1]];
       if (kind != kIgnored) break;
       p += 2;
@@ -105,7 +135,30 @@ void EvaluateLine(RunState& run, LineBuffer line) {
       }
       // The word goes before its operation runs: 表示 looks at the text after it.
       p += w->size;
-      switch (kArithmeticFamily[w->op]) {
+      ArithmeticFamily family = kArithmeticFamily[w->op];
+      if (held) {
+        held = false;
+        if (family != ArithmeticFamily::kNone && run.stack.HasOneInBlockAndRoom()) {
+          switch (family) {
+            case ArithmeticFamily::kAdd:
+              NumberAndWord(run, held_whole, held_after, [](Extended x, Extended y) { return x + y; });
+              break;
+            case ArithmeticFamily::kSubtract:
+              NumberAndWord(run, held_whole, held_after, [](Extended x, Extended y) { return x - y; });
+              break;
+            case ArithmeticFamily::kMultiply:
+              NumberAndWord(run, held_whole, held_after, [](Extended x, Extended y) { return x * y; });
+              break;
+            default:
+              NumberAndWord(run, held_whole, held_after, [](Extended x, Extended y) { return x / y; });
+              break;
+          }
+          continue;
+        }
+        Push(run, PlainValue(held_whole, held_after));
+        if (run.stop) break;
+      }
+      switch (family) {
         case ArithmeticFamily::kAdd: Add(run); continue;
         case ArithmeticFamily::kSubtract: Subtract(run); continue;
         case ArithmeticFamily::kMultiply: Multiply(run); continue;
@@ -116,6 +169,11 @@ void EvaluateLine(RunState& run, LineBuffer line) {
       ExecuteWord(run, rest, static_cast<int>(w->op));
       p = Front(rest);
       continue;
+    }
+    if (held) {
+      held = false;
+      Push(run, PlainValue(held_whole, held_after));
+      if (run.stop) break;
     }
     if (kind == kNumber) {
       // Most numbers are a few ASCII digits, perhaps with a point: an exact
@@ -137,9 +195,9 @@ void EvaluateLine(RunState& run, LineBuffer line) {
         // (longer ones wrap here, and go to the reader), and a scaling the
         // plain power table does in one step.
         if (q - p <= 18 && after < 8 && !ContinuesNumberBeforeLineEnd(q, end)) {
-          Extended v = static_cast<Extended>(static_cast<int64_t>(whole));
-          if (after) v = v / kSmallTens[after];
-          Push(run, v);
+          held = true;
+          held_whole = whole;
+          held_after = after;
           p = q;
           continue;
         }
@@ -160,6 +218,8 @@ void EvaluateLine(RunState& run, LineBuffer line) {
     else if (end - p >= 2 && p[0] == 0x81 && p[1] == 0x6F)
       p += 2;
   }
+done:
+  if (held) Push(run, PlainValue(held_whole, held_after));
 }
 
 }  // namespace teku

@@ -55,6 +55,10 @@ class ValueStack {
   // operation can read them with Second() and Top() and leave its result
   // with ReplaceTopTwo() or DropTopTwo().
   bool HasTwoInBlock() const { return top_ - base_ >= 2; }
+  // Whether the top value lies in the block of the top, and a push would
+  // stay in that block.
+  bool HasOneInBlockAndRoom() const { return top_ != base_ && top_ != limit_; }
+  void ReplaceTop(Extended v) { StoreSlot(top_ - 1, v); }
   Extended Top() const { return LoadSlot(top_ - 1); }
   Extended Second() const { return LoadSlot(top_ - 2); }
   void ReplaceTopTwo(Extended v) {

@@ -124,6 +124,32 @@ TEST(Arithmetic, OperandsInTwoBlocks) {
   }
 }
 
+// A number followed by an arithmetic word runs as one step in the sentence
+// loop when its operand is in the top block; around a block boundary it
+// takes the ordinary way. Either way the values and their order are the
+// same, down to 合計's rounding of the whole stack.
+TEST(Arithmetic, NumberAndWordAcrossBlocks) {
+  for (int below : {4093, 4094, 4095, 4096, 4097}) {
+    std::string line;
+    for (int i = 0; i < below; ++i) line += "0.1 ";
+    line += "6 4 ひく 3 わる 2 かけ 0.5 たす 合計";
+    Extended x = 6.0L - 4.0L;
+    x = x / 3;
+    x = x * 2;
+    x = x + Extended{5} / 10;
+    Extended sum = 0;
+    sum = sum + x;
+    for (int i = 0; i < below; ++i) sum = sum + Extended{1} / 10;
+    EXPECT_EQ(Arg(line), Shown(FormatValue(sum))) << below;
+  }
+  // One value only: the word finds its operands missing, as without the step.
+  EXPECT_EQ(Arg("5 たす"), testing::kStackEmpty);
+  EXPECT_EQ(Arg("5 0 わる"), "数値が範囲外です\n");
+  std::string grow = "1";
+  for (int i = 0; i < 600; ++i) grow += " 99999999999999999 かけ";
+  EXPECT_EQ(Arg(grow), "数値が範囲外です\n");
+}
+
 TEST(Arithmetic, ConversationKeepsTheStack) {
   EXPECT_EQ(Input("3\n4\nたす\n終わり\n"), Shown("7"));
   EXPECT_EQ(Input("3\n4\nたす\n"), Shown("7"));
