@@ -145,12 +145,26 @@ size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result) {
       continue;
     }
     // Kana and Japanese punctuation (U+3000 ... U+30FF, E3 80 80 ... E3 83 BF),
-    // most of what a Japanese sentence is made of: one look-up.
-    if (c == 0xE3 && end - p >= 3 && p[1] - 0x80u < 4 && (p[2] & 0xC0) == 0x80) {
-      std::memcpy(o, &kKanaBytes.b[(p[1] & 3u) << 6 | (p[2] & 0x3Fu)], 2);
-      o += 2;
-      p += 3;
-      continue;
+    // most of what a Japanese sentence is made of: one look-up each, the
+    // bytes of two such characters checked with one mask (the padding after
+    // the text makes eight bytes readable).
+    if (c == 0xE3) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      constexpr uint64_t kKanaMask = 0xC0FCFF, kKana = 0x8080E3;
+      if ((w & (kKanaMask | kKanaMask << 24)) == (kKana | kKana << 24) && end - p >= 6) {
+        std::memcpy(o, &kKanaBytes.b[(w >> 2 & 0xC0) | (w >> 16 & 0x3F)], 2);
+        std::memcpy(o + 2, &kKanaBytes.b[(w >> 26 & 0xC0) | (w >> 40 & 0x3F)], 2);
+        o += 4;
+        p += 6;
+        continue;
+      }
+      if ((w & kKanaMask) == kKana && end - p >= 3) {
+        std::memcpy(o, &kKanaBytes.b[(w >> 2 & 0xC0) | (w >> 16 & 0x3F)], 2);
+        o += 2;
+        p += 3;
+        continue;
+      }
     }
     // Strict UTF-8, as IsValidUtf8 has it: no overlong forms, no surrogates.
     uint32_t cp;
