@@ -41,7 +41,7 @@ work=${TEKU_BENCH_WORK:-/tmp/teku-bench}
 mkdir -p "$work"
 if [ $quick -eq 1 ]; then
   arith_lines=100000 func_lines=20000 prose_bytes=5000000 startups=30
-  word_n=2147483647 word_r=214748364 chain_runs=3
+  word_n=214748365 word_r=214748364 chain_runs=3
 else
   arith_lines=1000000 func_lines=200000 prose_bytes=50000000 startups=300
   word_n=2147483647 word_r=2147483646 chain_runs=3
@@ -80,8 +80,35 @@ run() {
   hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv "$csv/$name.csv" "$@" >"$csv/$name.log" 2>&1 ||
     { cat "$csv/$name.log"; exit 1; }
 }
-# mean NAME ROW : mean seconds of the ROW-th command (1-based) of NAME.csv
-mean() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$csv/$1.csv"; }
+# rounds NAME ROUNDS COMMAND... : like run, but in rounds that each run every
+# command once, so that a shared machine's slow spells fall on all of them
+# alike; NAME.csv then holds each command's median over the rounds.
+rounds() {
+  name=$1 n=$2
+  shift 2
+  rm -f "$csv/$name".[0-9]*.csv
+  i=1
+  while [ $i -le "$n" ]; do
+    hyperfine -N --style basic --runs 1 --export-csv "$csv/$name.$i.csv" "$@" >"$csv/$name.$i.log" 2>&1 ||
+      { cat "$csv/$name.$i.log"; exit 1; }
+    i=$((i + 1))
+  done
+  awk -F, 'FNR == 1 { header = $0; next }
+           { t[FNR - 1, ++count[FNR - 1]] = $2; cmd[FNR - 1] = $1; rows = FNR - 1 }
+           END {
+             print header
+             for (r = 1; r <= rows; r++) {
+               n = count[r]
+               for (a = 1; a <= n; a++) v[a] = t[r, a]
+               for (a = 1; a <= n; a++) for (b = a + 1; b <= n; b++) if (v[b] < v[a]) { x = v[a]; v[a] = v[b]; v[b] = x }
+               m = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+               printf "%s,%s,0,%s,0,0,%s,%s\n", cmd[r], m, m, v[1], v[n]
+             }
+           }' "$csv/$name".[0-9]*.csv >"$csv/$name.csv"
+}
+# mean NAME ROW : seconds of the ROW-th command (1-based) of NAME.csv, the
+# median of its runs (a shared machine's slow spells move a mean more)
+mean() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$csv/$1.csv"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a * 1000 }'; }
 mbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.0f MB/s", s / t / 1e6 }'; }
@@ -98,7 +125,7 @@ echo "  above /bin/true: teku $(ms "$(awk -v a="$t_teku" -v b="$t_true" -v n=$st
   "dc $(ms "$(awk -v a="$t_dc" -v b="$t_true" -v n=$startups 'BEGIN{print (a-b)/n}')") per invocation"
 
 echo "== 2. arithmetic, $arith_lines lines of (a × b + c) ÷ d"
-run arith 3 \
+rounds arith 7 \
   "sh -c 'exec $teku <$work/arith.utf8.txt'" \
   "sh -c 'exec $teku <$work/arith.sjis.txt'" \
   "sh -c 'exec dc <$work/arith.dc'" \
@@ -116,7 +143,7 @@ echo "  peak memory: teku $rss_full kB ($rss_one kB for one line): $(awk -v a="$
   "dc $dc_full kB: $(awk -v a="$dc_full" -v n=$arith_lines 'BEGIN { printf "%.1f", a * 1024 / n }') bytes per value"
 
 echo "== 3. functions, $func_lines lines of 正弦 逆正接 指数 自然対数 平方根 in turn"
-run func 3 \
+rounds func 5 \
   "sh -c 'exec $teku <$work/func.utf8.txt'" \
   "sh -c 'exec bc -l <$work/func.bc'" \
   "sh -c 'exec calc -q -p <$work/func.calc'"
@@ -126,7 +153,7 @@ echo "  bc -l / teku = $(ratio "$f_bc" "$f_teku")   calc / teku = $(ratio "$f_ca
 
 echo "== 4. scanning Japanese prose with no word and no number"
 s_sjis_size=$(wc -c <"$work/prose.sjis.txt") s_utf8_size=$(wc -c <"$work/prose.utf8.txt")
-run scan 5 \
+rounds scan 7 \
   "sh -c 'exec $teku <$work/prose.sjis.txt'" \
   "sh -c 'exec $teku <$work/prose.utf8.txt'" \
   "iconv -f UTF-8 -t CP932 -o /dev/null $work/prose.utf8.txt"
