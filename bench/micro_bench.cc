@@ -52,18 +52,17 @@ BENCHMARK(BM_ConvertNumberText);
 
 // The sentence loop over one line, bytes per second of Shift-JIS text.
 void BM_EvaluateLine(benchmark::State& state, std::string_view utf8) {
-  std::string text = Sjis(utf8);
-  const size_t size = text.size();
-  text.append(kLinePadding, '\n');
+  std::string padded;
+  const LineBuffer text = PaddedCopy(Sjis(utf8), padded);
   Output out(-1, Encoding::kUtf8);
   RunState run(out);
   for (auto _ : state) {
-    EvaluateLine(run, std::string_view(text.data(), size));
+    EvaluateLine(run, text);
     run.stack.Clear();
     run.stop = false;
     out.buffer().clear();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK_CAPTURE(BM_EvaluateLine, arithmetic, "12.5 3 かけ 4 たす 7 わる");
 BENCHMARK_CAPTURE(BM_EvaluateLine, sentence, "10を2でわって3をかける");

@@ -6,8 +6,6 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -29,18 +27,14 @@ constexpr size_t kChunk = 1 << 16;
 
 bool IsLineEnd(unsigned char c) { return c == '\n' || c == '\r' || c == 0x1A; }
 
-// The first LF, CR or 0x1A at or after `from`. Sixteen bytes are tested at a
-// time for any byte below 0x1B (the three line-end bytes are the only ones
-// that matter among them); text and Shift-JIS bytes pass at that speed.
+// The first LF, CR or 0x1A at or after `from`, sixteen bytes at a time while
+// they lie within the text.
 size_t FindLineEnd(std::string_view s, size_t from) {
   const unsigned char* const begin = reinterpret_cast<const unsigned char*>(s.data());
   const unsigned char* p = begin + from;
   const unsigned char* const end = begin + s.size();
-  const __m128i below = _mm_set1_epi8(0x1A);
   while (end - p >= 16) {
-    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // b <= 0x1A exactly where min(b, 0x1A) == b.
-    unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, below), w)));
+    unsigned low = LineEndCandidates(reinterpret_cast<const char*>(p));
     while (low != 0) {
       const unsigned char* q = p + __builtin_ctz(low);
       if (IsLineEnd(*q)) return static_cast<size_t>(q - begin);

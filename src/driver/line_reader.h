@@ -11,6 +11,15 @@
 
 namespace teku {
 
+// The bytes of p[0 .. 16) that may end a line, one bit each: those up to
+// 0x1A (LF, CR and 0x1A are the only ones that matter among them), so that
+// text and Shift-JIS bytes pass sixteen at a time.
+inline unsigned LineEndCandidates(const char* p) {
+  __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // b <= 0x1A exactly where min(b, 0x1A) == b.
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1A)), w)));
+}
+
 class LineReader {
  public:
   // kTooLong: a line too long for the memory there is; it has been dropped.
@@ -47,12 +56,8 @@ class LineReader {
   bool NextInBuffer(std::string_view& line) {
     const char* p = buffer_.data() + pos_;
     const size_t n = len_ - pos_;
-    const __m128i below = _mm_set1_epi8(0x1A);
     for (size_t i = 0; i < n; i += 16) {
-      __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      // b <= 0x1A exactly where min(b, 0x1A) == b.
-      unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, below), w)));
-      for (; low != 0; low &= low - 1) {
+      for (unsigned low = LineEndCandidates(p + i); low != 0; low &= low - 1) {
         size_t j = i + static_cast<size_t>(__builtin_ctz(low));
         if (j >= n) return false;
         if (p[j] == '\n') {

@@ -8,6 +8,7 @@
 
 #include "driver/texts.h"
 #include "reading/word_table.h"
+#include "values/run_state.h"
 
 namespace teku {
 namespace {
@@ -203,11 +204,12 @@ size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result) {
 }
 
 QuickDecode QuickUtf8ToCp932(std::string_view utf8, std::string& out) {
-  std::string padded(utf8);
-  padded.append(kQuickDecodeSlack, '\0');
+  static_assert(kQuickDecodeSlack <= kLinePadding);
+  std::string padded;
+  LineBuffer text = PaddedCopy(utf8, padded);
   out.resize(utf8.size() + kQuickDecodeSlack);
   QuickDecode result;
-  size_t n = QuickUtf8ToCp932(std::string_view(padded.data(), utf8.size()), out.data(), result);
+  size_t n = QuickUtf8ToCp932(text, out.data(), result);
   out.resize(result == QuickDecode::kConverted ? n : 0);
   return result;
 }

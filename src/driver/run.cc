@@ -83,19 +83,20 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
   if (!args.empty()) {
     // The argument is evaluated from a copy that has the padding after it.
     std::string arg;
+    LineBuffer text;
     try {
-      arg.reserve(args[0].size() + kLinePadding);
-      arg.assign(args[0]);
-      arg.append(kLinePadding, '\n');
+      text = PaddedCopy(args[0], arg);
     } catch (const std::bad_alloc&) {
       OutOfMemory(run, storage);
     }
-    Decoded line = run.stop ? Decoded{} : Decode(std::string_view(arg.data(), args[0].size()), storage);
-    if (line.sets_encoding) out.SetEncoding(line.encoding);
-    if (line.out_of_memory)
-      OutOfMemory(run, storage);
-    else
-      Evaluate(run, line.text, storage);
+    if (!run.stop) {
+      Decoded line = Decode(text, storage);
+      if (line.sets_encoding) out.SetEncoding(line.encoding);
+      if (line.out_of_memory)
+        OutOfMemory(run, storage);
+      else
+        Evaluate(run, line.text, storage);
+    }
   } else {
     if (ReadInTurn(run, input, out, storage, error) != 0) return 1;
   }
@@ -114,9 +115,8 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
 RunResult RunInMemory(const std::vector<std::string>& args, std::string_view input,
                       Encoding locale) {
   std::vector<std::string_view> views(args.begin(), args.end());
-  std::string padded(input);
-  padded.append(kLinePadding, '\n');
-  LineReader reader(std::string_view(padded.data(), input.size()));
+  std::string padded;
+  LineReader reader(PaddedCopy(input, padded));
   Output out(-1, locale);
   RunResult r;
   r.status = RunProgram(views, reader, out, r.error);

@@ -68,7 +68,9 @@ inline const unsigned char* Front(LineBuffer line) {
 }
 
 // The value of a plain number read as `whole` with `after` digits after its
-// point (after < 8): the exact integer, scaled once.
+// point (after < 8): the exact integer, scaled once. This is the one-step
+// case of ScaleByPowerOfTen, written out because after < 8 is known here and
+// the general range tests cost the loop about 3% of its time.
 inline Extended PlainValue(uint64_t whole, size_t after) {
   Extended v = static_cast<Extended>(static_cast<int64_t>(whole));
   return after ? v / kSmallTens[after] : v;
@@ -138,33 +140,13 @@ void EvaluateLine(RunState& run, LineBuffer line) {
       ArithmeticFamily family = kArithmeticFamily[w->op];
       if (held) {
         held = false;
-        if (family != ArithmeticFamily::kNone && run.stack.HasOneInBlockAndRoom()) {
-          switch (family) {
-            case ArithmeticFamily::kAdd:
-              NumberAndWord(run, held_whole, held_after, [](Extended x, Extended y) { return x + y; });
-              break;
-            case ArithmeticFamily::kSubtract:
-              NumberAndWord(run, held_whole, held_after, [](Extended x, Extended y) { return x - y; });
-              break;
-            case ArithmeticFamily::kMultiply:
-              NumberAndWord(run, held_whole, held_after, [](Extended x, Extended y) { return x * y; });
-              break;
-            default:
-              NumberAndWord(run, held_whole, held_after, [](Extended x, Extended y) { return x / y; });
-              break;
-          }
+        if (run.stack.HasOneInBlockAndRoom() &&
+            VisitArithmetic(family, [&](auto f) { NumberAndWord(run, held_whole, held_after, f); }))
           continue;
-        }
         Push(run, PlainValue(held_whole, held_after));
         if (run.stop) break;
       }
-      switch (family) {
-        case ArithmeticFamily::kAdd: Add(run); continue;
-        case ArithmeticFamily::kSubtract: Subtract(run); continue;
-        case ArithmeticFamily::kMultiply: Multiply(run); continue;
-        case ArithmeticFamily::kDivide: Divide(run); continue;
-        case ArithmeticFamily::kNone: break;
-      }
+      if (VisitArithmetic(family, [&run](auto f) { BinaryArithmetic(run, f); })) continue;
       LineBuffer rest = View(p, end);
       ExecuteWord(run, rest, static_cast<int>(w->op));
       p = Front(rest);

@@ -4,6 +4,7 @@
 #define TEKU_OPERATIONS_ARITHMETIC_H_
 
 #include <cmath>
+#include <functional>
 
 #include "values/extended.h"
 #include "values/run_state.h"
@@ -43,18 +44,10 @@ inline void BinaryArithmetic(RunState& run, F f) {
     ReportOutOfRange(run);
 }
 
-inline void Add(RunState& run) {
-  BinaryArithmetic(run, [](Extended x, Extended y) { return x + y; });
-}
-inline void Subtract(RunState& run) {
-  BinaryArithmetic(run, [](Extended x, Extended y) { return x - y; });
-}
-inline void Multiply(RunState& run) {
-  BinaryArithmetic(run, [](Extended x, Extended y) { return x * y; });
-}
-inline void Divide(RunState& run) {
-  BinaryArithmetic(run, [](Extended x, Extended y) { return x / y; });
-}
+inline void Add(RunState& run) { BinaryArithmetic(run, std::plus<Extended>()); }
+inline void Subtract(RunState& run) { BinaryArithmetic(run, std::minus<Extended>()); }
+inline void Multiply(RunState& run) { BinaryArithmetic(run, std::multiplies<Extended>()); }
+inline void Divide(RunState& run) { BinaryArithmetic(run, std::divides<Extended>()); }
 void AbsoluteValue(RunState& run);
 void FractionalPart(RunState& run);
 void IntegerPart(RunState& run);

@@ -9,11 +9,8 @@
 namespace teku {
 
 void ExecuteWord(RunState& run, LineBuffer& line, int op) {
+  if (VisitArithmetic(kArithmeticFamily[op], [&run](auto f) { BinaryArithmetic(run, f); })) return;
   switch (op) {
-    case 1: case 2: case 3: case 4: case 5: case 75: case 80: Add(run); break;
-    case 6: case 7: case 8: case 9: case 10: case 81: Subtract(run); break;
-    case 11: case 12: case 13: case 72: case 82: Multiply(run); break;
-    case 14: case 15: case 16: case 17: case 83: Divide(run); break;
     case 18: AbsoluteValue(run); break;
     case 19: Arctangent(run); break;
     case 20: Cosine(run); break;

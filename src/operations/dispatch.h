@@ -1,9 +1,10 @@
-// Execute: the one dispatcher from an OpCode to its operation.
+// ExecuteWord: the one dispatcher from an OpCode to its operation.
 #ifndef TEKU_OPERATIONS_DISPATCH_H_
 #define TEKU_OPERATIONS_DISPATCH_H_
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "operations/arithmetic.h"
 #include "values/run_state.h"
@@ -11,8 +12,8 @@
 namespace teku {
 
 // The words of the four arithmetic operations, which most sentences are made
-// of, are told apart by a table and run inline; every other word goes
-// through ExecuteWord.
+// of, are told apart by a table, so that the sentence loop can run them
+// inline.
 enum class ArithmeticFamily : uint8_t { kNone, kAdd, kSubtract, kMultiply, kDivide };
 
 constexpr std::array<ArithmeticFamily, 84> BuildFamilies() {
@@ -25,20 +26,23 @@ constexpr std::array<ArithmeticFamily, 84> BuildFamilies() {
 }
 inline constexpr std::array<ArithmeticFamily, 84> kArithmeticFamily = BuildFamilies();
 
+// Calls visit with the operation of an arithmetic family (std::plus and its
+// kin on Extended); false, calling nothing, for kNone.
+template <typename Visit>
+[[gnu::always_inline]] inline bool VisitArithmetic(ArithmeticFamily family, Visit visit) {
+  switch (family) {
+    case ArithmeticFamily::kAdd: visit(std::plus<Extended>()); return true;
+    case ArithmeticFamily::kSubtract: visit(std::minus<Extended>()); return true;
+    case ArithmeticFamily::kMultiply: visit(std::multiplies<Extended>()); return true;
+    case ArithmeticFamily::kDivide: visit(std::divides<Extended>()); return true;
+    case ArithmeticFamily::kNone: break;
+  }
+  return false;
+}
+
 // Performs the operation of OpCode op (1 ... 83). `line` holds the text after
 // the word; only 表示 looks at it.
 void ExecuteWord(RunState& run, LineBuffer& line, int op);
-
-[[gnu::always_inline]] inline void Execute(RunState& run, LineBuffer& line, int op) {
-  switch (kArithmeticFamily[op]) {
-    case ArithmeticFamily::kAdd: Add(run); return;
-    case ArithmeticFamily::kSubtract: Subtract(run); return;
-    case ArithmeticFamily::kMultiply: Multiply(run); return;
-    case ArithmeticFamily::kDivide: Divide(run); return;
-    case ArithmeticFamily::kNone: break;
-  }
-  ExecuteWord(run, line, op);
-}
 
 }  // namespace teku
 

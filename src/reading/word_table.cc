@@ -1,6 +1,7 @@
 #include "reading/word_table.h"
 
-#include "operations/dispatch.h"
+#include <algorithm>
+#include <cstring>
 
 namespace teku {
 namespace {
@@ -46,17 +47,11 @@ int FindWord(std::string_view text) {
   if (text.size() < 2) return 0;
   int g = kWordIndex.group[FirstChar(text)];
   if (g == 0) return 0;
-  const WordPattern* w = FindWordInGroup(reinterpret_cast<const unsigned char*>(text.data()), text.size(), g - 1);
+  // The matcher reads 16 bytes; no word is longer.
+  unsigned char padded[16] = {};
+  std::memcpy(padded, text.data(), std::min(text.size(), sizeof padded));
+  const WordPattern* w = FindWordFrom(padded, text.size(), kWordIndex.start[g - 1]);
   return w ? static_cast<int>(w->op) : 0;
-}
-
-bool LookupWord(RunState& run, LineBuffer& line) {
-  int op = FindWord(line);
-  if (op == 0) return false;
-  // The word goes before its operation runs: 表示 looks at the text after it.
-  line.remove_prefix(kWordTable[op - 1].sjis.size());
-  Execute(run, line, op);
-  return true;
 }
 
 }  // namespace teku

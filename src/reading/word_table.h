@@ -148,9 +148,6 @@ constexpr WordIndex BuildWordIndex() {
 }
 extern const WordIndex kWordIndex;
 
-// Whether some word begins with the two-byte character lead << 8 | trail.
-inline bool BeginsSomeWord(unsigned two_byte_char) { return kWordIndex.group[two_byte_char] != 0; }
-
 // Each word as two 8-byte halves (little-endian) and their masks, so that a
 // text with enough bytes to look at is compared with two loads instead of a
 // byte loop; laid out in the order of kWordIndex.ops, so that a group's
@@ -166,33 +163,11 @@ struct WordPatterns {
 };
 extern const WordPatterns kWordPatterns;
 
-// The first word of group g (kWordIndex.group[first character] - 1) that
-// begins the text p[0 .. avail), or nullptr. The text's first two bytes are
-// known to be the group's.
-inline const WordPattern* FindWordInGroup(const unsigned char* p, size_t avail, int g) {
-  const WordPattern* w = kWordPatterns.p + kWordIndex.start[g];
-  const WordPattern* const last = kWordPatterns.p + kWordIndex.start[g + 1];
-  if (avail >= 16) {
-    uint64_t lo, hi;
-    __builtin_memcpy(&lo, p, 8);
-    __builtin_memcpy(&hi, p + 8, 8);
-    for (; w < last; ++w)
-      if ((((lo ^ w->lo) & w->lo_mask) | ((hi ^ w->hi) & w->hi_mask)) == 0) return w;
-    return nullptr;
-  }
-  for (; w < last; ++w) {
-    if (avail < w->size) continue;
-    const unsigned char* word = reinterpret_cast<const unsigned char*>(kWordTable[w->op - 1].sjis.data());
-    size_t i = 2;
-    while (i < w->size && p[i] == word[i]) ++i;
-    if (i == w->size) return w;
-  }
-  return nullptr;
-}
-
-// FindWordInGroup for a text with 16 readable bytes from p on (those beyond
-// `avail` are never taken for the text's), by the position of the group's
-// first word in kWordPatterns: every word is two masked compares.
+// The first word of a group that begins the text p[0 .. avail), or nullptr.
+// `first` is the position of the group's first word in kWordPatterns; the
+// text's first character is the group's, and 16 bytes from p on must be
+// readable (those beyond `avail` are never taken for the text's): every word
+// is two masked compares.
 inline const WordPattern* FindWordFrom(const unsigned char* p, size_t avail, size_t first) {
   const WordPattern* w = kWordPatterns.p + first;
   uint64_t lo, hi;
@@ -203,11 +178,6 @@ inline const WordPattern* FindWordFrom(const unsigned char* p, size_t avail, siz
     if (w->last_in_group) return nullptr;
   }
 }
-
-// Finds the first word of the table that begins the line; removes it and
-// executes its OpCode. Returns false, leaving the line unchanged, when no
-// word begins there.
-bool LookupWord(RunState& run, LineBuffer& line);
 
 // The OpCode of the first word that begins the text, or 0.
 int FindWord(std::string_view text);

@@ -3,6 +3,7 @@
 #ifndef TEKU_VALUES_RUN_STATE_H_
 #define TEKU_VALUES_RUN_STATE_H_
 
+#include <string>
 #include <string_view>
 
 #include "driver/output.h"
@@ -22,6 +23,16 @@ using LineBuffer = std::string_view;
 // this many bytes of the same buffer after them.
 inline constexpr size_t kLinePadding = 16;
 constexpr bool EndsLine(unsigned char c) { return c == '\n' || c == '\r' || c == 0x1A; }
+
+// A copy of the text in `storage` with that padding after it (an LF, then
+// more); the view of the text in the copy. Throws std::bad_alloc when the
+// copy does not fit in memory.
+inline LineBuffer PaddedCopy(std::string_view text, std::string& storage) {
+  storage.reserve(text.size() + kLinePadding);
+  storage.assign(text);
+  storage.append(kLinePadding, '\n');
+  return LineBuffer(storage.data(), text.size());
+}
 
 struct RunState {
   explicit RunState(Output& o) : out(o) {}

@@ -65,9 +65,8 @@ TEST(QuickDecode, AgreesWithTheConverterOnEveryCharacter) {
 std::string Evaluate(std::string_view sjis) {
   Output out(-1, Encoding::kUtf8);
   RunState run(out);
-  std::string padded(sjis);
-  padded.append(kLinePadding, '\n');
-  EvaluateLine(run, std::string_view(padded.data(), sjis.size()));
+  std::string padded;
+  EvaluateLine(run, PaddedCopy(sjis, padded));
   if (!run.stop) FormatValue(run.stack.IsEmpty() ? -1 : run.stack.At(0), out.buffer());
   return out.captured();
 }
