@@ -20,14 +20,20 @@ namespace teku {
 // decides nothing. `text` points into `raw` or into `storage`, which is
 // reused from line to line; it has the padding of kLinePadding after it
 // when `raw` has. out_of_memory: the converted copy does not fit
-// in memory (the encoding is decided all the same).
+// in memory (the encoding is decided all the same). utf8: `text` is `raw`,
+// UTF-8 for EvaluateUtf8Line, which reads most such lines as they are.
 struct Decoded {
   std::string_view text;
   bool sets_encoding;
   Encoding encoding;
   bool out_of_memory = false;
+  bool utf8 = false;
 };
-// `raw` must have the padding of kLinePadding after it.
+// `raw` must have the padding of kLinePadding after it. is_direct says for
+// a text what IsDirectUtf8 says (a line reader answers from a check made a
+// buffer at a time).
+template <typename DirectCheck>
+inline Decoded Decode(std::string_view raw, std::string& storage, DirectCheck is_direct);
 inline Decoded Decode(std::string_view raw, std::string& storage);
 
 // The length of the leading run of bytes below 0x80, sixteen at a time (the
@@ -45,27 +51,57 @@ inline size_t AsciiPrefix(std::string_view s) {
   return n;
 }
 
+// The longest end word, in Shift-JIS bytes.
+inline constexpr size_t kLongestEndWord = std::max(
+    {texts::kEndWords[0].sjis.size(), texts::kEndWords[1].sjis.size(), texts::kEndWords[2].sjis.size()});
+static_assert(std::size(texts::kEndWords) == 3);
+
+// Whether the text is ASCII and three-byte UTF-8 characters only, none of
+// them with a lead byte that limits its second byte (E0, ED): valid UTF-8
+// that the sentence loop reads as it is. The padding of kLinePadding must
+// follow it.
+bool IsDirectUtf8(std::string_view s);
+
+// The same a buffer at a time: the length of the longest run of whole
+// sixteen-byte blocks from p, within p[0 .. n), that passes IsDirectUtf8's
+// checks (the characters owed past its end are not). A line that begins
+// within the run at a character boundary and whose line-end byte lies
+// within it is a text IsDirectUtf8 accepts.
+size_t DirectUtf8Blocks(const char* p, size_t n);
+
+// The two forms DirectUtf8Blocks chooses between, sixteen and thirty-two
+// bytes at a time (the second only where the processor has AVX2), for the
+// tests.
+size_t DirectUtf8BlocksSse2(const char* p, size_t n);
+size_t DirectUtf8BlocksAvx2(const char* p, size_t n);
+bool HasAvx2();
+
 // Decode for a text that may be UTF-8 (its first byte of 0x80 or above can
 // begin a UTF-8 character).
 Decoded DecodeUtf8(std::string_view raw, std::string& storage);
 
-inline Decoded Decode(std::string_view raw, std::string& storage) {
+template <typename DirectCheck>
+inline Decoded Decode(std::string_view raw, std::string& storage, DirectCheck is_direct) {
   size_t ascii = AsciiPrefix(raw);
   if (ascii == raw.size()) return {raw, false, Encoding::kUtf8};
   // A Shift-JIS lead byte is no first byte of a UTF-8 character: most
   // Shift-JIS text is told apart at its first non-ASCII byte.
   unsigned char first = static_cast<unsigned char>(raw[ascii]);
   if (first < 0xC2 || first > 0xF4) return {raw, true, Encoding::kShiftJis};
+  // A text of ASCII and three-byte characters converts to at least two
+  // thirds of its length: one this long is no end word.
+  if (2 * raw.size() > 3 * kLongestEndWord && is_direct(raw)) return {raw, true, Encoding::kUtf8, false, true};
   return DecodeUtf8(raw, storage);
+}
+
+inline Decoded Decode(std::string_view raw, std::string& storage) {
+  return Decode(raw, storage, [](std::string_view s) { return IsDirectUtf8(s); });
 }
 
 // Whether the decoded line is an end word, which ends the input.
 inline bool IsEndWord(std::string_view line) {
   // Most lines are longer than any end word.
-  constexpr size_t kLongest = std::max({texts::kEndWords[0].sjis.size(), texts::kEndWords[1].sjis.size(),
-                                        texts::kEndWords[2].sjis.size()});
-  static_assert(std::size(texts::kEndWords) == 3);
-  if (line.size() > kLongest) return false;
+  if (line.size() > kLongestEndWord) return false;
   for (const Text& w : texts::kEndWords)
     if (line == w.sjis) return true;
   return false;

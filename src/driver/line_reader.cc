@@ -1,5 +1,6 @@
 #include "driver/line_reader.h"
 
+#include "driver/decode.h"
 #include "driver/encoding.h"
 #include "values/run_state.h"
 
@@ -130,6 +131,7 @@ bool LineReader::Fill() {
 
 void LineReader::Compact() {
   if (pos_ == 0) return;
+  clean_from_ = clean_to_ = 0;
   std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
   len_ -= pos_;
   pos_ = 0;
@@ -152,6 +154,7 @@ bool LineReader::Reserve(size_t room) {
 // and the rest of it is read and dropped up to its line end.
 void LineReader::DropLongLine() {
   too_long_ = false;
+  clean_from_ = clean_to_ = 0;
   buffer_ = std::string();
   len_ = pos_ = 0;
   std::string chunk(kChunk + kLinePadding, '\0');
@@ -175,6 +178,22 @@ void LineReader::DropLongLine() {
     buffer_ = std::move(chunk);
     return;
   }
+}
+
+// A line from the buffer begins after a line end, at a character boundary,
+// and the check runs from there to the end of what has been read: the
+// lines after it are answered by a comparison until the check stops short
+// of one (at its first fault, or where the bytes read end).
+bool LineReader::CheckDirectUtf8(std::string_view line) {
+  const char* const b = buffer_.data();
+  if (fd_ >= 0 && line.data() >= b && line.data() + line.size() < b + len_) {
+    size_t s = static_cast<size_t>(line.data() - b), e = s + line.size();
+    if (s >= clean_from_ && e < clean_to_) return true;
+    clean_from_ = s;
+    clean_to_ = s + DirectUtf8Blocks(b + s, len_ - s);
+    if (e < clean_to_) return true;
+  }
+  return IsDirectUtf8(line);
 }
 
 bool LineReader::HasBufferedLine() const {

@@ -6,6 +6,7 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,14 @@ class LineReader {
     if (!done_ && !skip_lf_ && pos_ < len_ && NextInBuffer(line)) return kLine;
     return NextInTurn(line);
   }
+  // What IsDirectUtf8 says of the line Next() gave last. For lines from
+  // standard input, most answers come from one check of the buffer, made
+  // from a line's beginning to the end of what has been read.
+  bool IsDirectUtf8Line(std::string_view line) {
+    uintptr_t s = reinterpret_cast<uintptr_t>(line.data()) - reinterpret_cast<uintptr_t>(buffer_.data());
+    if (s >= clean_from_ && s < clean_to_ && s + line.size() < clean_to_) return true;
+    return CheckDirectUtf8(line);
+  }
   // Whether Next() can answer without waiting for more input.
   bool HasBufferedLine() const;
   int error() const { return error_; }
@@ -71,6 +80,7 @@ class LineReader {
     return false;
   }
   Status NextInTurn(std::string_view& line);
+  bool CheckDirectUtf8(std::string_view line);
   bool Fill();  // reads more; false at the end or on an error
   bool FillFromTerminal();
   int fd_;
@@ -82,6 +92,10 @@ class LineReader {
   size_t len_ = 0;
   size_t pos_ = 0;
   bool Reserve(size_t room);  // room bytes after len_; false when memory is out
+  // buffer_[clean_from_, clean_to_) passed DirectUtf8Blocks; moving the
+  // bytes (Compact, DropLongLine) forgets it.
+  size_t clean_from_ = 0;
+  size_t clean_to_ = 0;
   void Compact();
   bool ended_ = false;  // no more bytes to read
   bool done_ = false;      // 0x1A seen: no more lines

@@ -13,73 +13,6 @@
 namespace teku {
 namespace {
 
-struct Entry {
-  uint32_t code_point;
-  uint16_t sjis;
-};
-
-constexpr size_t kMaxEntries = 512;
-
-struct CharTable {
-  std::array<uint64_t, 65536 / 64> member{};  // one bit per code point below U+10000
-  std::array<Entry, kMaxEntries> entries{};
-  size_t size = 0;
-  // Direct look-up for the blocks running text is mostly made of: kana and
-  // Japanese punctuation (U+3000 ... U+30FF), full-width forms (U+FF00 ...).
-  std::array<uint16_t, 256> kana{};
-  std::array<uint16_t, 256> full_width{};
-};
-
-// Walks a text in both encodings at once, one character at a time.
-template <typename F>
-constexpr void ForEachPair(const Text& t, F f) {
-  size_t u = 0, s = 0;
-  while (u < t.utf8.size() && s < t.sjis.size()) {
-    unsigned c = static_cast<unsigned char>(t.utf8[u]);
-    uint32_t cp;
-    size_t n;
-    if (c < 0x80) {
-      cp = c, n = 1;
-    } else if (c < 0xE0) {
-      cp = c & 0x1F, n = 2;
-    } else if (c < 0xF0) {
-      cp = c & 0x0F, n = 3;
-    } else {
-      cp = c & 0x07, n = 4;
-    }
-    for (size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(t.utf8[u + k]) & 0x3F);
-    u += n;
-    unsigned b = static_cast<unsigned char>(t.sjis[s]);
-    if (b >= 0x80) {
-      f(cp, static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(t.sjis[s + 1])));
-      s += 2;
-    } else {
-      s += 1;
-    }
-  }
-}
-
-constexpr CharTable BuildTable() {
-  CharTable t;
-  auto add = [&t](uint32_t cp, uint16_t code) {
-    for (size_t i = 0; i < t.size; ++i)
-      if (t.entries[i].code_point == cp) return;
-    t.entries[t.size++] = {cp, code};
-    t.member[cp / 64] |= uint64_t{1} << (cp % 64);
-    if (cp >> 8 == 0x30) t.kana[cp & 0xFF] = code;
-    if (cp >> 8 == 0xFF) t.full_width[cp & 0xFF] = code;
-  };
-  for (const Word& w : kWordTable) ForEachPair({w.sjis, w.utf8}, add);
-  for (const Text& w : texts::kEndWords) ForEachPair(w, add);
-  ForEachPair(texts::kNumberAndBracketChars, add);
-  std::sort(t.entries.begin(), t.entries.begin() + t.size,
-            [](const Entry& a, const Entry& b) { return a.code_point < b.code_point; });
-  return t;
-}
-
-constexpr CharTable kTable = BuildTable();
-static_assert(kTable.size < kMaxEntries);
-
 // The converted bytes, in memory order, of U+3000 ... U+30FF: an evaluated
 // character's own, 〓 for every other one.
 struct KanaBytes {
@@ -89,7 +22,7 @@ struct KanaBytes {
 constexpr KanaBytes BuildKanaBytes() {
   KanaBytes k;
   for (size_t i = 0; i < 256; ++i) {
-    uint16_t code = kTable.kana[i] ? kTable.kana[i] : 0x81AC;
+    uint16_t code = kEvaluatedChars.kana[i] ? kEvaluatedChars.kana[i] : 0x81AC;
     k.b[i] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
   }
   return k;
@@ -102,17 +35,18 @@ constexpr KanaBytes kKanaBytes = BuildKanaBytes();
 namespace {
 
 inline uint16_t CodeOf(uint32_t cp) {
-  if (cp >> 8 == 0x30) return kTable.kana[cp & 0xFF];
-  if (cp >> 8 == 0xFF) return kTable.full_width[cp & 0xFF];
+  if (cp >> 8 == 0x30) return kEvaluatedChars.kana[cp & 0xFF];
+  if (cp >> 8 == 0xFF) return kEvaluatedChars.full_width[cp & 0xFF];
   return EvaluatedCharCode(cp);
 }
 
 }  // namespace
 
 uint16_t EvaluatedCharCode(uint32_t cp) {
-  if (cp >= 65536 || !(kTable.member[cp / 64] >> (cp % 64) & 1)) return 0;
-  const Entry* end = kTable.entries.data() + kTable.size;
-  const Entry* e = std::lower_bound(kTable.entries.data(), end, cp,
+  using evaluated_chars::Entry;
+  if (cp >= 65536 || !(kEvaluatedChars.member[cp / 64] >> (cp % 64) & 1)) return 0;
+  const Entry* end = kEvaluatedChars.entries.data() + kEvaluatedChars.size;
+  const Entry* e = std::lower_bound(kEvaluatedChars.entries.data(), end, cp,
                                     [](const Entry& a, uint32_t v) { return a.code_point < v; });
   return e != end && e->code_point == cp ? e->sjis : 0;
 }

@@ -24,10 +24,23 @@ void OutOfMemory(RunState& run, std::string& storage) {
   if (!run.stop) ReportNoMemory(run);
 }
 
-[[gnu::always_inline]] inline void Evaluate(RunState& run, std::string_view line, std::string& storage) {
+// A UTF-8 line the sentence loop reads as it is may still hand back its
+// rest, which is then converted like any other UTF-8 text.
+[[gnu::always_inline]] inline void Evaluate(RunState& run, const Decoded& line, std::string& storage) {
   if (run.stop) return;
   try {
-    EvaluateLine(run, line);
+    if (!line.utf8) {
+      EvaluateLine(run, line.text);
+      return;
+    }
+    LineBuffer rest = EvaluateUtf8Line(run, line.text);
+    if (rest.empty()) return;
+    Decoded converted = DecodeUtf8(rest, storage);
+    if (converted.out_of_memory) {
+      OutOfMemory(run, storage);
+      return;
+    }
+    EvaluateLine(run, converted.text);
   } catch (const std::bad_alloc&) {
     OutOfMemory(run, storage);
   }
@@ -52,14 +65,14 @@ int ReadInTurn(RunState& run, LineReader& input, Output& out, std::string& stora
       OutOfMemory(run, storage);
       continue;
     }
-    Decoded line = Decode(raw, storage);
+    Decoded line = Decode(raw, storage, [&input](std::string_view s) { return input.IsDirectUtf8Line(s); });
     if (line.sets_encoding) out.SetEncoding(line.encoding);
     if (line.out_of_memory) {
       OutOfMemory(run, storage);
     } else {
       if (line.text.empty()) continue;
       if (IsEndWord(line.text)) break;
-      Evaluate(run, line.text, storage);
+      Evaluate(run, line, storage);
     }
     if (out.failed()) break;
   }
@@ -95,7 +108,7 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
       if (line.out_of_memory)
         OutOfMemory(run, storage);
       else
-        Evaluate(run, line.text, storage);
+        Evaluate(run, line, storage);
     }
   } else {
     if (ReadInTurn(run, input, out, storage, error) != 0) return 1;

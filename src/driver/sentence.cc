@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "driver/chars.h"
+#include "driver/quick_decode.h"
 #include "operations/dispatch.h"
 #include "reading/number_reader.h"
 #include "reading/word_table.h"
@@ -59,6 +60,46 @@ constexpr Kinds BuildKinds() {
 
 constexpr Kinds kKinds = BuildKinds();
 
+// The same for UTF-8 text that IsDirectUtf8 accepts (ASCII and three-byte
+// characters): ASCII as in Shift-JIS, every other byte the first of a
+// three-byte character, looked up by its code point. A character's kind is
+// that of its Shift-JIS code, so the two loops read the same things from a
+// text and its conversion; so is whether it takes a number further.
+struct Utf8Kinds {
+  std::array<uint8_t, 256> byte{};
+  std::array<uint8_t, 65536> three{};
+  std::array<uint64_t, 65536 / 64> continues_number{};
+};
+
+constexpr Utf8Kinds BuildUtf8Kinds() {
+  Utf8Kinds k;
+  for (unsigned c = 0; c < 256; ++c) k.byte[c] = c < 0x80 ? kKinds.byte[c] : static_cast<uint8_t>(kTwoByte);
+  for (size_t i = 0; i < kEvaluatedChars.size; ++i) {
+    const evaluated_chars::Entry e = kEvaluatedChars.entries[i];
+    if (e.code_point < 0x800) continue;  // no three-byte form
+    k.three[e.code_point] = kKinds.two_byte[e.sjis];
+    const unsigned char code[2] = {static_cast<unsigned char>(e.sjis >> 8), static_cast<unsigned char>(e.sjis)};
+    if (ContinuesNumber(code, code + 2)) k.continues_number[e.code_point / 64] |= uint64_t{1} << (e.code_point % 64);
+  }
+  return k;
+}
+
+constexpr Utf8Kinds kUtf8Kinds = BuildUtf8Kinds();
+
+// Every character with a kind of its own in Shift-JIS has its UTF-8 form in
+// the table, and every word begins with a three-byte character.
+static_assert([] {
+  std::array<bool, 65536> listed{};
+  for (size_t i = 0; i < kEvaluatedChars.size; ++i)
+    if (kEvaluatedChars.entries[i].code_point >= 0x800) listed[kEvaluatedChars.entries[i].sjis] = true;
+  for (unsigned c = 0; c < 65536; ++c)
+    if (kKinds.two_byte[c] != kIgnored && !listed[c]) return false;
+  for (const Word& w : kWordTable)
+    if ((static_cast<unsigned char>(w.utf8[0]) & 0xF0) != 0xE0) return false;
+  return true;
+}());
+static_assert(kWordTable[kShowOp - 1].utf8 == "表示");
+
 inline LineBuffer View(const unsigned char* p, const unsigned char* end) {
   return LineBuffer(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
 }
@@ -91,25 +132,20 @@ inline void NumberAndWord(RunState& run, uint64_t whole, size_t after, F f) {
   }
 }
 
-}  // namespace
-
-// Each pass takes one thing from the front of the text: a run of ignored
-// characters, a comment, a number or a word; a character that begins words
-// but no word here is skipped like any other.
+// The two encodings the loop below reads. Next moves p to the next character
+// that is not ignored and gives its kind (false at the end of the line);
+// Find matches the words of a group; kWordChar is the size of a character
+// that begins words; ContinuesPlainNumber says whether the text after plain
+// digits takes the number further.
 //
-// A plain number is kept back (`held`) until the next thing is known: when
-// that is an arithmetic word, the two run as one step (NumberAndWord);
-// anything else finds the number pushed first. Only ignored characters lie
-// in between, so the order of effects is the same.
-void EvaluateLine(RunState& run, LineBuffer line) {
-  const unsigned char* p = Front(line);
-  const unsigned char* const end = p + line.size();
-  assert(EndsLine(*end));
-  bool held = false;
-  uint64_t held_whole = 0;
-  size_t held_after = 0;
-  while (!run.stop) {
-    unsigned kind;
+// Shift-JIS text is evaluated whole. UTF-8 text is handed back (kHandsBack)
+// at the first thing only the Shift-JIS reading takes: a number that is not
+// plain digits, a comment or 表示 (which writes the text after it back out).
+struct ShiftJisText {
+  static constexpr bool kHandsBack = false;
+  static constexpr size_t kWordChar = 2;
+
+  [[gnu::always_inline]] static bool Next(const unsigned char*& p, const unsigned char* end, unsigned& kind) {
     // The line-end byte after the line stops this scan; within the line
     // (an argument may hold one) it is ignored like any other.
     for (;;) {
@@ -119,21 +155,97 @@ void EvaluateLine(RunState& run, LineBuffer line) {
         continue;
       }
       if (kind == kLineEnd) {
-        if (p == end) goto done;
+        if (p == end) return false;
         ++p;
         continue;
       }
-      if (kind != kTwoByte) break;
-      if (end - p < 2) goto done;  // a lone lead byte begins nothing
+      if (kind != kTwoByte) return true;
+      if (end - p < 2) return false;  // a lone lead byte begins nothing
       kind = kKinds.two_byte[static_cast<unsigned>(*p) << 8 | p[1]];
-      if (kind != kIgnored) break;
+      if (kind != kIgnored) return true;
       p += 2;
     }
-    if (kind >= kFirstWord) {
-      const WordPattern* w = FindWordFrom(p, static_cast<size_t>(end - p), kind - kFirstWord);
-      if (w == nullptr) {
-        p += 2;
+  }
+
+  [[gnu::always_inline]] static const WordPattern* Find(const unsigned char* p, size_t avail, size_t first) {
+    return FindWordFrom(p, avail, first);
+  }
+
+  [[gnu::always_inline]] static bool ContinuesPlainNumber(const unsigned char* q, const unsigned char* end) {
+    return ContinuesNumberBeforeLineEnd(q, end);
+  }
+};
+
+struct Utf8Text {
+  static constexpr bool kHandsBack = true;
+  static constexpr size_t kWordChar = 3;
+
+  static unsigned CodePoint(const unsigned char* p) {
+    return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+  }
+
+  [[gnu::always_inline]] static bool Next(const unsigned char*& p, const unsigned char* end, unsigned& kind) {
+    for (;;) {
+      kind = kUtf8Kinds.byte[*p];
+      if (kind == kIgnored) {
+        ++p;
         continue;
+      }
+      if (kind == kLineEnd) {
+        if (p == end) return false;
+        ++p;
+        continue;
+      }
+      if (kind != kTwoByte) return true;
+      kind = kUtf8Kinds.three[CodePoint(p)];
+      if (kind != kIgnored) return true;
+      p += 3;
+    }
+  }
+
+  [[gnu::always_inline]] static const Utf8WordPattern* Find(const unsigned char* p, size_t avail, size_t first) {
+    return FindUtf8WordFrom(p, avail, first);
+  }
+
+  [[gnu::always_inline]] static bool ContinuesPlainNumber(const unsigned char* q, const unsigned char*) {
+    // q is within the line or at its line-end byte, which takes nothing further.
+    if (*q < 0x80) return number_tail::kTable.b[*q] != 0;
+    unsigned cp = CodePoint(q);
+    return kUtf8Kinds.continues_number[cp / 64] >> (cp % 64) & 1;
+  }
+};
+
+// Each pass takes one thing from the front of the text: a run of ignored
+// characters, a comment, a number or a word; a character that begins words
+// but no word here is skipped like any other.
+//
+// A plain number is kept back (`held`) until the next thing is known: when
+// that is an arithmetic word, the two run as one step (NumberAndWord);
+// anything else finds the number pushed first. Only ignored characters lie
+// in between, so the order of effects is the same.
+//
+// Returns where UTF-8 text was handed back, with everything before it
+// evaluated and no number held; nullptr when the line is done.
+template <typename Text>
+const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const unsigned char* const end) {
+  assert(EndsLine(*end));
+  bool held = false;
+  uint64_t held_whole = 0;
+  size_t held_after = 0;
+  while (!run.stop) {
+    unsigned kind;
+    if (!Text::Next(p, end, kind)) break;
+    if (kind >= kFirstWord) {
+      const auto* w = Text::Find(p, static_cast<size_t>(end - p), kind - kFirstWord);
+      if (w == nullptr) {
+        p += Text::kWordChar;
+        continue;
+      }
+      if constexpr (Text::kHandsBack) {
+        if (w->op == kShowOp) {
+          if (held) Push(run, PlainValue(held_whole, held_after));
+          return p;
+        }
       }
       // The word goes before its operation runs: 表示 looks at the text after it.
       p += w->size;
@@ -176,7 +288,7 @@ void EvaluateLine(RunState& run, LineBuffer line) {
         // At most 18 digits (and a point), exact in a signed 64-bit integer
         // (longer ones wrap here, and go to the reader), and a scaling the
         // plain power table does in one step.
-        if (q - p <= 18 && after < 8 && !ContinuesNumberBeforeLineEnd(q, end)) {
+        if (q - p <= 18 && after < 8 && !Text::ContinuesPlainNumber(q, end)) {
           held = true;
           held_whole = whole;
           held_after = after;
@@ -184,11 +296,13 @@ void EvaluateLine(RunState& run, LineBuffer line) {
           continue;
         }
       }
+      if constexpr (Text::kHandsBack) return p;
       LineBuffer rest = View(p, end);
       ReadNumber(run, rest);
       p = Front(rest);
       continue;
     }
+    if constexpr (Text::kHandsBack) return p;
     LineBuffer rest = View(p, end);
     SkipComment(rest);
     p = Front(rest);
@@ -200,8 +314,22 @@ void EvaluateLine(RunState& run, LineBuffer line) {
     else if (end - p >= 2 && p[0] == 0x81 && p[1] == 0x6F)
       p += 2;
   }
-done:
   if (held) Push(run, PlainValue(held_whole, held_after));
+  return nullptr;
+}
+
+}  // namespace
+
+void EvaluateLine(RunState& run, LineBuffer line) {
+  const unsigned char* p = Front(line);
+  EvaluateText<ShiftJisText>(run, p, p + line.size());
+}
+
+LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line) {
+  const unsigned char* p = Front(line);
+  const unsigned char* const end = p + line.size();
+  const unsigned char* rest = EvaluateText<Utf8Text>(run, p, end);
+  return rest != nullptr && !run.stop ? View(rest, end) : LineBuffer();
 }
 
 }  // namespace teku

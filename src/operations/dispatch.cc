@@ -60,7 +60,7 @@ void ExecuteWord(RunState& run, LineBuffer& line, int op) {
     case 73: Sum(run); break;
     case 74: ChangeSign(run); break;
     case 76: ShowAllValues(run); break;
-    case 77: Show(run, line); break;
+    case kShowOp: Show(run, line); break;
     case 78: Duplicate(run); break;
     case 79: Drop(run); break;
     default: break;

@@ -40,8 +40,11 @@ template <typename Visit>
   return false;
 }
 
+// The OpCode of 表示, the one word whose operation reads the text after it.
+inline constexpr int kShowOp = 77;
+
 // Performs the operation of OpCode op (1 ... 83). `line` holds the text after
-// the word; only 表示 looks at it.
+// the word; only 表示 (kShowOp) looks at it.
 void ExecuteWord(RunState& run, LineBuffer& line, int op);
 
 }  // namespace teku

@@ -42,7 +42,7 @@ constexpr Table Build() {
 inline constexpr Table kTable = Build();
 }  // namespace number_tail
 
-inline bool ContinuesNumber(const unsigned char* q, const unsigned char* end) {
+constexpr bool ContinuesNumber(const unsigned char* q, const unsigned char* end) {
   if (q == end) return false;
   unsigned kind = number_tail::kTable.b[*q];
   if (kind != 2) return kind != 0;

@@ -32,9 +32,23 @@ constexpr WordPatterns BuildPatterns() {
   return t;
 }
 
+constexpr Utf8WordPatterns BuildUtf8Patterns() {
+  const WordIndex ix = BuildWordIndex();
+  Utf8WordPatterns t{};
+  for (int k = 0; k < kWordCount; ++k) {
+    int op = ix.ops[k];
+    std::string_view w = kWordTable[op - 1].utf8;
+    t.p[k] = {Little(w, 0),           Little(w, 8),           Little(w, 16),
+              Mask(w.size(), 0),      Mask(w.size(), 8),      Mask(w.size(), 16),
+              static_cast<uint32_t>(w.size()), static_cast<uint32_t>(op), false};
+  }
+  for (int g = 0; g < ix.groups; ++g) t.p[ix.start[g + 1] - 1].last_in_group = true;
+  return t;
+}
+
 static_assert([] {
   for (const Word& w : kWordTable)
-    if (w.sjis.size() < 2 || w.sjis.size() > 16) return false;
+    if (w.sjis.size() < 2 || w.sjis.size() > 16 || w.utf8.size() > 24) return false;
   return true;
 }());
 
@@ -42,6 +56,7 @@ static_assert([] {
 
 constexpr WordIndex kWordIndex = BuildWordIndex();
 constexpr WordPatterns kWordPatterns = BuildPatterns();
+constexpr Utf8WordPatterns kUtf8WordPatterns = BuildUtf8Patterns();
 
 int FindWord(std::string_view text) {
   if (text.size() < 2) return 0;

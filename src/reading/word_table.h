@@ -179,6 +179,38 @@ inline const WordPattern* FindWordFrom(const unsigned char* p, size_t avail, siz
   }
 }
 
+// The same for UTF-8 text, where words are up to 21 bytes long: a third
+// 8-byte part, compared only for the words that have one and only when the
+// text is long enough to hold them (so that 16 readable bytes after the
+// text still do).
+struct alignas(64) Utf8WordPattern {
+  uint64_t lo, hi, tail, lo_mask, hi_mask, tail_mask;
+  uint32_t size;
+  uint32_t op;
+  bool last_in_group;
+};
+struct Utf8WordPatterns {
+  Utf8WordPattern p[kWordCount];
+};
+extern const Utf8WordPatterns kUtf8WordPatterns;
+
+// FindWordFrom for UTF-8 text, with the same groups in the same order.
+inline const Utf8WordPattern* FindUtf8WordFrom(const unsigned char* p, size_t avail, size_t first) {
+  const Utf8WordPattern* w = kUtf8WordPatterns.p + first;
+  uint64_t lo, hi;
+  __builtin_memcpy(&lo, p, 8);
+  __builtin_memcpy(&hi, p + 8, 8);
+  for (;; ++w) {
+    if ((((lo ^ w->lo) & w->lo_mask) | ((hi ^ w->hi) & w->hi_mask)) == 0 && w->size <= avail) {
+      if (w->size <= 16) return w;
+      uint64_t tail;
+      __builtin_memcpy(&tail, p + 16, 8);
+      if (((tail ^ w->tail) & w->tail_mask) == 0) return w;
+    }
+    if (w->last_in_group) return nullptr;
+  }
+}
+
 // The OpCode of the first word that begins the text, or 0.
 int FindWord(std::string_view text);
 

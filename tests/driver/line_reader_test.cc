@@ -1,8 +1,11 @@
 #include "driver/line_reader.h"
 
+#include "driver/decode.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +88,78 @@ TEST(LineReader, LongLineWhole) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], big);
   EXPECT_EQ(lines[1], "y");
+}
+
+// Reads the input through a pipe, written in pieces of random sizes, and
+// counts the lines for which the reader's IsDirectUtf8Line differs from
+// IsDirectUtf8 (and those that are direct).
+struct DirectAnswers {
+  size_t lines = 0, direct = 0, wrong = 0;
+  std::string first_wrong;
+};
+DirectAnswers ReadDirectAnswers(const std::string& input, unsigned seed) {
+  DirectAnswers a;
+  int fds[2];
+  if (pipe(fds) != 0) return a;
+  std::thread writer([&] {
+    std::mt19937 sizes(seed);
+    for (size_t off = 0; off < input.size();) {
+      size_t n = std::min<size_t>(input.size() - off, 1 + sizes() % 9000);
+      ssize_t w = write(fds[1], input.data() + off, n);
+      if (w <= 0) break;
+      off += static_cast<size_t>(w);
+    }
+    close(fds[1]);
+  });
+  LineReader r(fds[0]);
+  std::string_view line;
+  while (r.Next(line) == LineReader::kLine) {
+    bool expected = IsDirectUtf8(line);
+    if (r.IsDirectUtf8Line(line) != expected && a.wrong++ == 0) a.first_wrong = line.substr(0, 60);
+    ++a.lines;
+    a.direct += expected;
+  }
+  writer.join();
+  close(fds[0]);
+  return a;
+}
+
+// The reader answers IsDirectUtf8 for its lines from a check of the buffer:
+// the same answer for every line, however the writes fall, whatever the line
+// ends, across refills, growth and moves of the buffer.
+TEST(LineReader, DirectUtf8LinesAsEachLineChecked) {
+  // Lines of an ASCII run and one or two pieces, so that faults fall on
+  // every position of a block; stretches of direct lines longer than the
+  // buffer, and stretches of mixed ones.
+  const char* clean[] = {"12.5 3 かけ 4 たす 7 わる", "3と4をたす", "", "あいうえおかきくけこさしすせそ", "Ａ"};
+  const char* faulty[] = {"3×4", "\x82\xA0\x82\xA2", "\xE3\x81", "😀", "\xED\x9F\xBF"};
+  const char* ends[] = {"\n", "\n", "\n", "\r\n", "\r"};
+  std::mt19937 rng(5);
+  std::string input;
+  while (input.size() < 600000) {
+    bool mixed = input.size() / 100000 % 2 == 1;
+    input += std::string(rng() % 40, 'a');
+    for (int k = 1 + rng() % 2; k > 0; --k)
+      input += mixed && rng() % 3 == 0 ? faulty[rng() % std::size(faulty)] : clean[rng() % std::size(clean)];
+    if (rng() % 100 == 0) input += std::string(70000, 'x');  // a line longer than the buffer
+    input += ends[rng() % std::size(ends)];
+  }
+  input += "あいう";  // a last line with no line end
+  DirectAnswers a = ReadDirectAnswers(input, 9);
+  EXPECT_EQ(a.wrong, 0u) << "first: " << a.first_wrong;
+  EXPECT_GT(a.direct, a.lines / 4);
+  EXPECT_LT(a.direct, a.lines);
+}
+
+// A character cut short by the line end, after a direct line, at every
+// position of a block.
+TEST(LineReader, DirectUtf8CutShortAtEveryPosition) {
+  for (size_t k = 0; k < 70; ++k) {
+    std::string input = "あいう\n" + std::string(k, 'b') + "\xE3\x81\n" + std::string(k, 'c') + "あ\xE3\nえ\n";
+    DirectAnswers a = ReadDirectAnswers(input, 1);
+    EXPECT_EQ(a.wrong, 0u) << k << ": " << a.first_wrong;
+    EXPECT_EQ(a.direct, 2u);
+  }
 }
 
 TEST(LineReader, ReadErrorIsReported) {
