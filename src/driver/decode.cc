@@ -1,7 +1,9 @@
 #include "driver/decode.h"
 
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 
+#include <atomic>
 #include <new>
 
 #include "driver/quick_decode.h"
@@ -71,14 +73,25 @@ size_t DirectUtf8BlocksSse2(const char* p, size_t n) {
   return i;
 }
 
-bool HasAvx2() {
-  __builtin_cpu_init();  // this may run among the static constructors
-  return __builtin_cpu_supports("avx2");
-}
+// glibc has asked the processor already, at start-up: no CPUID of our own,
+// which costs a virtual machine dearly.
+bool HasAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
 
 namespace {
+
 using BlocksFunction = size_t (*)(const char*, size_t);
-const BlocksFunction kDirectUtf8Blocks = HasAvx2() ? DirectUtf8BlocksAvx2 : DirectUtf8BlocksSse2;
+
+// Chooses the form on the first call, so that runs that never read a
+// buffer (argument mode) never ask.
+size_t ChooseDirectUtf8Blocks(const char* p, size_t n);
+std::atomic<BlocksFunction> direct_utf8_blocks{ChooseDirectUtf8Blocks};
+
+size_t ChooseDirectUtf8Blocks(const char* p, size_t n) {
+  BlocksFunction f = HasAvx2() ? DirectUtf8BlocksAvx2 : DirectUtf8BlocksSse2;
+  direct_utf8_blocks.store(f, std::memory_order_relaxed);
+  return f(p, n);
+}
+
 }  // namespace
 
 // Bytes past the end of the text are masked off, so a character cut short
@@ -93,7 +106,9 @@ bool IsDirectUtf8(std::string_view s) {
   return (owed | bad) == 0;
 }
 
-size_t DirectUtf8Blocks(const char* p, size_t n) { return kDirectUtf8Blocks(p, n); }
+size_t DirectUtf8Blocks(const char* p, size_t n) {
+  return direct_utf8_blocks.load(std::memory_order_relaxed)(p, n);
+}
 
 Decoded DecodeUtf8(std::string_view raw, std::string& storage) {
   // The storage keeps its size from line to line, so that it is cleared
