@@ -117,21 +117,6 @@ inline Extended PlainValue(uint64_t whole, size_t after) {
   return after ? v / kSmallTens[after] : v;
 }
 
-// A plain number followed by one of the four arithmetic words, taken as one
-// step: y is never stored only to be loaded again, and x is replaced where
-// it lies. The result is that of pushing y and running the word: the push
-// would have stayed in the top block (so it could not have failed), and x
-// is there to pop.
-template <typename F>
-inline void NumberAndWord(RunState& run, uint64_t whole, size_t after, F f) {
-  ValueStack& s = run.stack;
-  s.ReplaceTop(f(s.Top(), PlainValue(whole, after)));
-  if (!s.TopIsFinite()) {
-    s.DropTop();
-    ReportOutOfRange(run);
-  }
-}
-
 // The two encodings the loop below reads. Next moves p to the next character
 // that is not ignored and gives its kind (false at the end of the line);
 // Find matches the words of a group; kWordChar is the size of a character
@@ -215,23 +200,104 @@ struct Utf8Text {
   }
 };
 
+// A plain number at p (ASCII digits, at most one point): the end of it, with
+// its digits as one integer and the count of them after the point; nullptr
+// when there is more to the number (signs, commas, full-width characters,
+// exponents, long mantissas), which is then the number reader's. The value
+// is that of the reader: an exact integer scaled once (PlainValue).
+template <typename Text>
+[[gnu::always_inline]] inline const unsigned char* ReadPlainNumber(const unsigned char* p, const unsigned char* end,
+                                                                  uint64_t& whole, size_t& after) {
+  if (static_cast<unsigned>(*p - '0') > 9) return nullptr;
+  // The line-end byte after the line ends these scans.
+  const unsigned char* q = p;
+  whole = 0;
+  while (static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+  after = 0;
+  if (*q == '.') {
+    const unsigned char* point = q++;
+    while (static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+    after = static_cast<size_t>(q - point - 1);
+  }
+  // At most 18 digits (and a point), exact in a signed 64-bit integer
+  // (longer ones wrap here, and go to the reader), and a scaling the plain
+  // power table does in one step.
+  if (q - p > 18 || after >= 8 || Text::ContinuesPlainNumber(q, end)) return nullptr;
+  return q;
+}
+
+// A plain number held back, not yet pushed.
+struct Held {
+  bool is = false;
+  uint64_t whole = 0;
+  size_t after = 0;
+  Extended value() const { return PlainValue(whole, after); }
+};
+
+// Runs the steps of plain numbers each followed by an arithmetic word, with
+// the top of the stack kept in `top`, for as long as they follow each
+// other: an x87 value stored and loaded again costs several times the
+// operation itself. Nothing here calls out, so `top` stays a register.
+// Returns at the first thing that is not such a step, with p before it (or
+// after a plain number that is then held).
+//
+// Each step needs room in the top block for its number, whose push could
+// then not have failed. A step's number is finite, so a result out of range
+// stays out of range through the steps after it (which have no effect to be
+// seen), and it is enough to check the result once, when it is stored.
+template <typename Text>
+[[gnu::always_inline]] inline void RunSteps(const ValueStack& stack, const unsigned char*& p,
+                                           const unsigned char* end, Extended& top, Held& held) {
+  for (;;) {
+    const unsigned char* q = p;
+    unsigned kind;
+    if (!Text::Next(q, end, kind)) return;
+    if (!held.is) {
+      if (kind != kNumber) return;
+      const unsigned char* after_number = ReadPlainNumber<Text>(q, end, held.whole, held.after);
+      if (after_number == nullptr) return;
+      held.is = true;
+      p = after_number;
+      continue;
+    }
+    if (kind < kFirstWord || !stack.HasRoomInBlock()) return;
+    const auto* w = Text::Find(q, static_cast<size_t>(end - q), kind - kFirstWord);
+    if (w == nullptr) return;
+    Extended y = held.value();
+    if (!VisitArithmetic(kArithmeticFamily[w->op], [&](auto f) { top = f(top, y); })) return;
+    held.is = false;
+    p = q + w->size;
+  }
+}
+
+// Writes the top that RunSteps kept back to its slot; false, with the
+// out-of-range report made, when it is no finite value.
+inline bool Settle(RunState& run, Extended top) {
+  run.stack.ReplaceTop(top);
+  if (run.stack.TopIsFinite()) return true;
+  run.stack.DropTop();
+  ReportOutOfRange(run);
+  return false;
+}
+
 // Each pass takes one thing from the front of the text: a run of ignored
 // characters, a comment, a number or a word; a character that begins words
 // but no word here is skipped like any other.
 //
-// A plain number is kept back (`held`) until the next thing is known: when
-// that is an arithmetic word, the two run as one step (NumberAndWord);
-// anything else finds the number pushed first. Only ignored characters lie
-// in between, so the order of effects is the same.
+// A plain number is held back until the next thing is known, so that a run
+// of numbers and arithmetic words goes to RunSteps: from a held number and
+// an arithmetic word (the top loaded once), or from a held number and
+// another plain number (the first one's slot taken, its value kept in the
+// register). Anything else finds the held number pushed first. Only ignored
+// characters lie in between, so the order of effects is the same.
 //
 // Returns where UTF-8 text was handed back, with everything before it
 // evaluated and no number held; nullptr when the line is done.
 template <typename Text>
 const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const unsigned char* const end) {
   assert(EndsLine(*end));
-  bool held = false;
-  uint64_t held_whole = 0;
-  size_t held_after = 0;
+  ValueStack& stack = run.stack;
+  Held held;
   while (!run.stop) {
     unsigned kind;
     if (!Text::Next(p, end, kind)) break;
@@ -243,64 +309,63 @@ const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const u
       }
       if constexpr (Text::kHandsBack) {
         if (w->op == kShowOp) {
-          if (held) Push(run, PlainValue(held_whole, held_after));
+          if (held.is) Push(run, held.value());
           return p;
         }
       }
-      // The word goes before its operation runs: 表示 looks at the text after it.
-      p += w->size;
       ArithmeticFamily family = kArithmeticFamily[w->op];
-      if (held) {
-        held = false;
-        if (run.stack.HasOneInBlockAndRoom() &&
-            VisitArithmetic(family, [&](auto f) { NumberAndWord(run, held_whole, held_after, f); }))
+      if (held.is) {
+        if (family != ArithmeticFamily::kNone && stack.HasOneInBlockAndRoom()) {
+          Extended top = stack.Top();
+          RunSteps<Text>(stack, p, end, top, held);
+          if (!Settle(run, top)) break;
           continue;
-        Push(run, PlainValue(held_whole, held_after));
+        }
+        held.is = false;
+        Push(run, held.value());
         if (run.stop) break;
       }
+      // The word goes before its operation runs: 表示 looks at the text after it.
+      p += w->size;
       if (VisitArithmetic(family, [&run](auto f) { BinaryArithmetic(run, f); })) continue;
       LineBuffer rest = View(p, end);
       ExecuteWord(run, rest, static_cast<int>(w->op));
       p = Front(rest);
       continue;
     }
-    if (held) {
-      held = false;
-      Push(run, PlainValue(held_whole, held_after));
-      if (run.stop) break;
-    }
     if (kind == kNumber) {
-      // Most numbers are a few ASCII digits, perhaps with a point: an exact
-      // integer scaled once, as the number reader would have it. Anything
-      // more (signs, commas, full-width characters, exponents, long
-      // mantissas) is the reader's.
-      if (static_cast<unsigned>(*p - '0') <= 9) {
-        // The line-end byte after the line ends these scans.
-        const unsigned char* q = p;
-        uint64_t whole = 0;
-        while (static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
-        size_t after = 0;
-        if (*q == '.') {
-          const unsigned char* point = q++;
-          while (static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
-          after = static_cast<size_t>(q - point - 1);
-        }
-        // At most 18 digits (and a point), exact in a signed 64-bit integer
-        // (longer ones wrap here, and go to the reader), and a scaling the
-        // plain power table does in one step.
-        if (q - p <= 18 && after < 8 && !Text::ContinuesPlainNumber(q, end)) {
-          held = true;
-          held_whole = whole;
-          held_after = after;
-          p = q;
+      Held number;
+      const unsigned char* after_number = ReadPlainNumber<Text>(p, end, number.whole, number.after);
+      if (held.is) {
+        held.is = false;
+        if (after_number != nullptr && stack.ReserveInBlock()) {
+          Extended top = held.value();
+          held = number;
+          held.is = true;
+          p = after_number;
+          RunSteps<Text>(stack, p, end, top, held);
+          if (!Settle(run, top)) break;
           continue;
         }
+        Push(run, held.value());
+        if (run.stop) break;
+      }
+      if (after_number != nullptr) {
+        held = number;
+        held.is = true;
+        p = after_number;
+        continue;
       }
       if constexpr (Text::kHandsBack) return p;
       LineBuffer rest = View(p, end);
       ReadNumber(run, rest);
       p = Front(rest);
       continue;
+    }
+    if (held.is) {
+      held.is = false;
+      Push(run, held.value());
+      if (run.stop) break;
     }
     if constexpr (Text::kHandsBack) return p;
     LineBuffer rest = View(p, end);
@@ -314,7 +379,7 @@ const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const u
     else if (end - p >= 2 && p[0] == 0x81 && p[1] == 0x6F)
       p += 2;
   }
-  if (held) Push(run, PlainValue(held_whole, held_after));
+  if (held.is && !run.stop) Push(run, held.value());
   return nullptr;
 }
 

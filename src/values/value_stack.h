@@ -58,6 +58,15 @@ class ValueStack {
   // Whether the top value lies in the block of the top, and a push would
   // stay in that block.
   bool HasOneInBlockAndRoom() const { return top_ != base_ && top_ != limit_; }
+  bool HasRoomInBlock() const { return top_ != limit_; }
+  // Puts an unwritten slot on top when the top block has room for it (false,
+  // changing nothing, when it has not). It must be written with ReplaceTop
+  // before the stack is read.
+  bool ReserveInBlock() {
+    if (top_ == limit_) return false;
+    ++top_;
+    return true;
+  }
   void ReplaceTop(Extended v) { StoreSlot(top_ - 1, v); }
   Extended Top() const { return LoadSlot(top_ - 1); }
   Extended Second() const { return LoadSlot(top_ - 2); }

@@ -150,6 +150,31 @@ TEST(Arithmetic, NumberAndWordAcrossBlocks) {
   EXPECT_EQ(Arg(grow), "数値が範囲外です\n");
 }
 
+// Runs of numbers and arithmetic words keep the top out of the stack until
+// something else comes: that finds the stack as the steps one by one would
+// have left it, and a result out of range is reported before it, once.
+TEST(Arithmetic, RunsOfSteps) {
+  std::string overflow = "1";
+  for (int i = 0; i < 600; ++i) overflow += " 99999999999999999 かけ 1 たす";
+  struct {
+    std::string line;
+    std::string out;
+  } cases[] = {
+      {"1 2 たす 3 4 かけ たす", Shown("15")},
+      {"2 3 かけ 4", Shown("4")},
+      {"2 3 かけ 4 表示 たす", Shown("4") + Shown("10")},
+      {"2 3 かけ ひく", testing::kStackEmpty},
+      {"2 3 かけ 合計 3 わる", Shown("2")},
+      {"0 0 わる 1 たす 2 表示", "数値が範囲外です\n"},
+      {"1 3 わる 7 かけ 2 ひく 表示", Shown(FormatValue(Extended{1} / 3 * 7 - 2)) + Shown(FormatValue(Extended{1} / 3 * 7 - 2))},
+      {overflow + " 全表示", "数値が範囲外です\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Arg(c.line), c.out) << c.line.substr(0, 60);
+    EXPECT_EQ(Input(c.line + "\n"), c.out) << c.line.substr(0, 60);
+  }
+}
+
 TEST(Arithmetic, ConversationKeepsTheStack) {
   EXPECT_EQ(Input("3\n4\nたす\n終わり\n"), Shown("7"));
   EXPECT_EQ(Input("3\n4\nたす\n"), Shown("7"));
