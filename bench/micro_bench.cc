@@ -1,5 +1,5 @@
 // Microbenchmarks of teku's in-process pieces: the number reader, the
-// sentence loop, the word lookup, FormatValue, the elementary functions and
+// sentence loop (Shift-JIS and UTF-8), the UTF-8 buffer check, the word lookup, FormatValue, the elementary functions and
 // whole runs. Run: build-bench/bench/teku_micro_bench
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/decode.h"
 #include "driver/encoding.h"
 #include "driver/output.h"
 #include "driver/run.h"
@@ -73,6 +74,38 @@ BENCHMARK_CAPTURE(BM_EvaluateLine, prose,
                   "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。");
 BENCHMARK_CAPTURE(BM_EvaluateLine, ascii_prose,
                   "The quick brown fox jumps over the lazy dog; nothing here is a number.");
+
+// The same lines as UTF-8, which the sentence loop reads as it is (none of
+// them hands a rest back), bytes per second of UTF-8 text.
+void BM_EvaluateUtf8Line(benchmark::State& state, std::string_view utf8) {
+  std::string padded;
+  const LineBuffer text = PaddedCopy(utf8, padded);
+  Output out(-1, Encoding::kUtf8);
+  RunState run(out);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(EvaluateUtf8Line(run, text));
+    run.stack.Clear();
+    run.stop = false;
+    out.buffer().clear();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, arithmetic, "12.5 3 かけ 4 たす 7 わる");
+BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, sentence, "10を2でわって3をかける");
+BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, add, "3と4をたす");
+BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, prose,
+                  "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
+                  "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。");
+
+// The line reader's check of a buffer for UTF-8 lines to read as they are,
+// over 64 KB of arithmetic lines.
+void BM_DirectUtf8Blocks(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; text.size() < 65536; ++i) text += std::to_string(i) + ".5 3 かけ 4 たす 7 わる\n";
+  for (auto _ : state) benchmark::DoNotOptimize(DirectUtf8Blocks(text.data(), text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DirectUtf8Blocks);
 
 // The word lookup alone: a word, a character that begins no word, and a
 // character that begins words of which none follows.
