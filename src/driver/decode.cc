@@ -1,7 +1,7 @@
 #include "driver/decode.h"
 
 #include <immintrin.h>
-#include <sys/platform/x86.h>
+#include <cpuid.h>
 
 #include <atomic>
 #include <new>
@@ -73,16 +73,24 @@ size_t DirectUtf8BlocksSse2(const char* p, size_t n) {
   return i;
 }
 
-// glibc has asked the processor already, at start-up: no CPUID of our own,
-// which costs a virtual machine dearly.
-bool HasAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
+// Asked once, when a buffer is first checked: a CPUID costs a virtual machine
+// dearly, and libgcc's own check would ask at every start-up.
+bool HasAvx2() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+  // The system must save the YMM registers (XCR0 bits 1 and 2).
+  unsigned lo, hi;
+  asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 6) != 6) return false;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+}
 
 namespace {
 
 using BlocksFunction = size_t (*)(const char*, size_t);
 
 // Chooses the form on the first call, so that runs that never read a
-// buffer (argument mode) never ask.
+// buffer (argument mode) never ask the processor.
 size_t ChooseDirectUtf8Blocks(const char* p, size_t n);
 std::atomic<BlocksFunction> direct_utf8_blocks{ChooseDirectUtf8Blocks};
 
