@@ -62,11 +62,12 @@ static_assert(std::size(texts::kEndWords) == 3);
 // follow it.
 bool IsDirectUtf8(std::string_view s);
 
-// The same a buffer at a time: the length of the longest run of whole
-// sixteen-byte blocks from p, within p[0 .. n), that passes IsDirectUtf8's
-// checks (the characters owed past its end are not). A line that begins
-// within the run at a character boundary and whose line-end byte lies
-// within it is a text IsDirectUtf8 accepts.
+// The same a buffer at a time: the length of a run of whole blocks (of 16 or
+// 32 bytes) from p, within p[0 .. n), whose bytes pass IsDirectUtf8's checks
+// (but for the characters owed past its end); it reaches at least to the
+// block of the first character that fails them. A line that begins within
+// the run at a character boundary and whose line-end byte lies within it is
+// a text IsDirectUtf8 accepts.
 size_t DirectUtf8Blocks(const char* p, size_t n);
 
 // The two forms DirectUtf8Blocks chooses between, sixteen and thirty-two
