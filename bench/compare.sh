@@ -6,9 +6,10 @@
 #   bench/compare.sh --quick    a tenth of every workload, for a smoke run
 #
 # Installs what is missing, builds teku and the helpers into build-bench/
-# (TEKU_BENCH_BUILD overrides), writes the workloads into /tmp/teku-bench/
-# (TEKU_BENCH_WORK overrides) and runs everything with hyperfine. Nothing
-# here is part of the test suite.
+# (TEKU_BENCH_BUILD overrides), installs teku under /tmp/teku-bench/install/
+# and writes the workloads into /tmp/teku-bench/ (TEKU_BENCH_WORK overrides
+# both), and runs everything with hyperfine. Nothing here is part of the test
+# suite.
 set -e
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -34,11 +35,15 @@ build=${TEKU_BENCH_BUILD:-build-bench}
 case $build in /*) ;; *) build="$root/$build" ;; esac
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKU_BUILD_BENCH=ON >/dev/null
 ninja -C "$build" teku teku_make_workloads teku_chain teku_peak_rss >/dev/null
-teku="$build/teku"
 bench="$build/bench"
 
 work=${TEKU_BENCH_WORK:-/tmp/teku-bench}
 mkdir -p "$work"
+# teku is measured as installed. (A binary just written by the linker has
+# been seen to start some 40 µs slower than a copy of it, the page cache
+# holding it differently.)
+cmake --install "$build" --prefix "$work/install" >/dev/null
+teku="$work/install/bin/teku"
 if [ $quick -eq 1 ]; then
   arith_lines=100000 func_lines=20000 prose_bytes=5000000 startups=30
   word_n=214748365 word_r=214748364 chain_runs=3
