@@ -114,6 +114,8 @@ rounds() {
 # mean NAME ROW : seconds of the ROW-th command (1-based) of NAME.csv, the
 # median of its runs (a shared machine's slow spells move a mean more)
 mean() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$csv/$1.csv"; }
+# least NAME ROW : the fastest of its rounds, for the figures a quiet moment gives
+least() { awk -F, -v row="$2" 'NR == row + 1 { print $7 }' "$csv/$1.csv"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a * 1000 }'; }
 mbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.0f MB/s", s / t / 1e6 }'; }
@@ -130,7 +132,7 @@ echo "  above /bin/true: teku $(ms "$(awk -v a="$t_teku" -v b="$t_true" -v n=$st
   "dc $(ms "$(awk -v a="$t_dc" -v b="$t_true" -v n=$startups 'BEGIN{print (a-b)/n}')") per invocation"
 
 echo "== 2. arithmetic, $arith_lines lines of (a × b + c) ÷ d"
-rounds arith 7 \
+rounds arith 11 \
   "sh -c 'exec $teku <$work/arith.utf8.txt'" \
   "sh -c 'exec $teku <$work/arith.sjis.txt'" \
   "sh -c 'exec dc <$work/arith.dc'" \
@@ -140,6 +142,9 @@ a_utf8=$(mean arith 1) a_sjis=$(mean arith 2) a_dc=$(mean arith 3) a_bc=$(mean a
 echo "  teku UTF-8 $(ms "$a_utf8")  teku Shift-JIS $(ms "$a_sjis")  dc $(ms "$a_dc")  bc -l $(ms "$a_bc")  calc $(ms "$a_calc")"
 echo "  bc -l / teku = $(ratio "$a_bc" "$a_utf8") (UTF-8), $(ratio "$a_bc" "$a_sjis") (Shift-JIS)   (target >= 20)"
 echo "  dc / teku = $(ratio "$a_dc" "$a_utf8")   calc / teku = $(ratio "$a_calc" "$a_utf8")"
+l_utf8=$(least arith 1) l_sjis=$(least arith 2) l_bc=$(least arith 4)
+echo "  fastest rounds: teku UTF-8 $(ms "$l_utf8")  Shift-JIS $(ms "$l_sjis")  bc -l $(ms "$l_bc"):" \
+  "bc -l / teku = $(ratio "$l_bc" "$l_utf8") (UTF-8), $(ratio "$l_bc" "$l_sjis") (Shift-JIS)"
 rss_full=$("$bench/teku_peak_rss" "$work/arith.utf8.txt" "$teku")
 rss_one=$("$bench/teku_peak_rss" "$work/arith1.utf8.txt" "$teku")
 dc_full=$("$bench/teku_peak_rss" "$work/arith.dc" dc)
