@@ -51,51 +51,42 @@ void BM_ConvertNumberText(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertNumberText);
 
-// The sentence loop over one line, bytes per second of Shift-JIS text.
-void BM_EvaluateLine(benchmark::State& state, std::string_view utf8) {
+// The sentence loop over one line, bytes per second of its text: Shift-JIS,
+// or UTF-8 read as it is (none of these lines hands a rest back).
+template <bool kUtf8>
+void BM_Evaluate(benchmark::State& state, std::string_view utf8) {
   std::string padded;
-  const LineBuffer text = PaddedCopy(Sjis(utf8), padded);
+  const LineBuffer text = PaddedCopy(kUtf8 ? std::string(utf8) : Sjis(utf8), padded);
   Output out(-1, Encoding::kUtf8);
   RunState run(out);
   for (auto _ : state) {
-    EvaluateLine(run, text);
+    if constexpr (kUtf8)
+      benchmark::DoNotOptimize(EvaluateUtf8Line(run, text));
+    else
+      EvaluateLine(run, text);
     run.stack.Clear();
     run.stop = false;
     out.buffer().clear();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+void BM_EvaluateLine(benchmark::State& state, std::string_view utf8) { BM_Evaluate<false>(state, utf8); }
+void BM_EvaluateUtf8Line(benchmark::State& state, std::string_view utf8) { BM_Evaluate<true>(state, utf8); }
+
+constexpr const char* kProse =
+    "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
+    "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。";
 BENCHMARK_CAPTURE(BM_EvaluateLine, arithmetic, "12.5 3 かけ 4 たす 7 わる");
 BENCHMARK_CAPTURE(BM_EvaluateLine, sentence, "10を2でわって3をかける");
 BENCHMARK_CAPTURE(BM_EvaluateLine, add, "3と4をたす");
 BENCHMARK_CAPTURE(BM_EvaluateLine, functions, "2 平方根 1 逆正接 0.5 正弦 たす たす");
-BENCHMARK_CAPTURE(BM_EvaluateLine, prose,
-                  "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
-                  "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。");
+BENCHMARK_CAPTURE(BM_EvaluateLine, prose, kProse);
 BENCHMARK_CAPTURE(BM_EvaluateLine, ascii_prose,
                   "The quick brown fox jumps over the lazy dog; nothing here is a number.");
-
-// The same lines as UTF-8, which the sentence loop reads as it is (none of
-// them hands a rest back), bytes per second of UTF-8 text.
-void BM_EvaluateUtf8Line(benchmark::State& state, std::string_view utf8) {
-  std::string padded;
-  const LineBuffer text = PaddedCopy(utf8, padded);
-  Output out(-1, Encoding::kUtf8);
-  RunState run(out);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(EvaluateUtf8Line(run, text));
-    run.stack.Clear();
-    run.stop = false;
-    out.buffer().clear();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
 BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, arithmetic, "12.5 3 かけ 4 たす 7 わる");
 BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, sentence, "10を2でわって3をかける");
 BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, add, "3と4をたす");
-BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, prose,
-                  "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
-                  "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。");
+BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, prose, kProse);
 
 // The line reader's check of a buffer for UTF-8 lines to read as they are,
 // over 64 KB of arithmetic lines.

@@ -117,40 +117,23 @@ inline Extended PlainValue(uint64_t whole, size_t after) {
   return after ? v / kSmallTens[after] : v;
 }
 
-// The two encodings the loop below reads. Next moves p to the next character
-// that is not ignored and gives its kind (false at the end of the line);
-// Find matches the words of a group; kWordChar is the size of a character
-// that begins words; ContinuesPlainNumber says whether the text after plain
-// digits takes the number further.
+// The two encodings the loop below reads. kByteKinds gives a byte's kind;
+// one of kTwoByte begins a character of kCharSize bytes, whose kind
+// CharKind gives when HasWholeChar says the line holds it. Find matches the
+// words of a group, every one of which begins with such a character;
+// ContinuesPlainNumber says whether the text after plain digits takes the
+// number further.
 //
 // Shift-JIS text is evaluated whole. UTF-8 text is handed back (kHandsBack)
 // at the first thing only the Shift-JIS reading takes: a number that is not
 // plain digits, a comment or 表示 (which writes the text after it back out).
 struct ShiftJisText {
   static constexpr bool kHandsBack = false;
-  static constexpr size_t kWordChar = 2;
+  static constexpr size_t kCharSize = 2;
+  static constexpr const std::array<uint8_t, 256>& kByteKinds = kKinds.byte;
 
-  [[gnu::always_inline]] static bool Next(const unsigned char*& p, const unsigned char* end, unsigned& kind) {
-    // The line-end byte after the line stops this scan; within the line
-    // (an argument may hold one) it is ignored like any other.
-    for (;;) {
-      kind = kKinds.byte[*p];
-      if (kind == kIgnored) {
-        ++p;
-        continue;
-      }
-      if (kind == kLineEnd) {
-        if (p == end) return false;
-        ++p;
-        continue;
-      }
-      if (kind != kTwoByte) return true;
-      if (end - p < 2) return false;  // a lone lead byte begins nothing
-      kind = kKinds.two_byte[static_cast<unsigned>(*p) << 8 | p[1]];
-      if (kind != kIgnored) return true;
-      p += 2;
-    }
-  }
+  static bool HasWholeChar(const unsigned char* p, const unsigned char* end) { return end - p >= 2; }
+  static unsigned CharKind(const unsigned char* p) { return kKinds.two_byte[static_cast<unsigned>(*p) << 8 | p[1]]; }
 
   [[gnu::always_inline]] static const WordPattern* Find(const unsigned char* p, size_t avail, size_t first) {
     return FindWordFrom(p, avail, first);
@@ -163,30 +146,15 @@ struct ShiftJisText {
 
 struct Utf8Text {
   static constexpr bool kHandsBack = true;
-  static constexpr size_t kWordChar = 3;
+  static constexpr size_t kCharSize = 3;
+  static constexpr const std::array<uint8_t, 256>& kByteKinds = kUtf8Kinds.byte;
 
   static unsigned CodePoint(const unsigned char* p) {
     return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
   }
-
-  [[gnu::always_inline]] static bool Next(const unsigned char*& p, const unsigned char* end, unsigned& kind) {
-    for (;;) {
-      kind = kUtf8Kinds.byte[*p];
-      if (kind == kIgnored) {
-        ++p;
-        continue;
-      }
-      if (kind == kLineEnd) {
-        if (p == end) return false;
-        ++p;
-        continue;
-      }
-      if (kind != kTwoByte) return true;
-      kind = kUtf8Kinds.three[CodePoint(p)];
-      if (kind != kIgnored) return true;
-      p += 3;
-    }
-  }
+  // The text has been checked to be whole characters.
+  static bool HasWholeChar(const unsigned char*, const unsigned char*) { return true; }
+  static unsigned CharKind(const unsigned char* p) { return kUtf8Kinds.three[CodePoint(p)]; }
 
   [[gnu::always_inline]] static const Utf8WordPattern* Find(const unsigned char* p, size_t avail, size_t first) {
     return FindUtf8WordFrom(p, avail, first);
@@ -199,6 +167,31 @@ struct Utf8Text {
     return kUtf8Kinds.continues_number[cp / 64] >> (cp % 64) & 1;
   }
 };
+
+// Moves p to the next character that is not ignored and gives its kind;
+// false at the end of the line. The line-end byte after the line stops this
+// scan; within the line (an argument may hold one) it is ignored like any
+// other.
+template <typename Text>
+[[gnu::always_inline]] inline bool Next(const unsigned char*& p, const unsigned char* end, unsigned& kind) {
+  for (;;) {
+    kind = Text::kByteKinds[*p];
+    if (kind == kIgnored) {
+      ++p;
+      continue;
+    }
+    if (kind == kLineEnd) {
+      if (p == end) return false;
+      ++p;
+      continue;
+    }
+    if (kind != kTwoByte) return true;
+    if (!Text::HasWholeChar(p, end)) return false;  // a lone lead byte begins nothing
+    kind = Text::CharKind(p);
+    if (kind != kIgnored) return true;
+    p += Text::kCharSize;
+  }
+}
 
 // A plain number at p (ASCII digits, at most one point): the end of it, with
 // its digits as one integer and the count of them after the point; nullptr
@@ -251,7 +244,7 @@ template <typename Text>
   for (;;) {
     const unsigned char* q = p;
     unsigned kind;
-    if (!Text::Next(q, end, kind)) return;
+    if (!Next<Text>(q, end, kind)) return;
     if (!held.is) {
       if (kind != kNumber) return;
       const unsigned char* after_number = ReadPlainNumber<Text>(q, end, held.whole, held.after);
@@ -300,11 +293,11 @@ const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const u
   Held held;
   while (!run.stop) {
     unsigned kind;
-    if (!Text::Next(p, end, kind)) break;
+    if (!Next<Text>(p, end, kind)) break;
     if (kind >= kFirstWord) {
       const auto* w = Text::Find(p, static_cast<size_t>(end - p), kind - kFirstWord);
       if (w == nullptr) {
-        p += Text::kWordChar;
+        p += Text::kCharSize;
         continue;
       }
       if constexpr (Text::kHandsBack) {

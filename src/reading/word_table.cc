@@ -19,31 +19,27 @@ constexpr uint64_t Mask(size_t size, size_t from) {
   return m;
 }
 
-constexpr WordPatterns BuildPatterns() {
+// The patterns of every word in the order of kWordIndex.ops, each made by
+// `make` from the word's text in one encoding.
+template <typename Patterns, typename Make>
+constexpr Patterns BuildPatterns(Make make) {
   const WordIndex ix = BuildWordIndex();
-  WordPatterns t{};
-  for (int k = 0; k < kWordCount; ++k) {
-    int op = ix.ops[k];
-    std::string_view w = kWordTable[op - 1].sjis;
-    t.p[k] = {Little(w, 0), Little(w, 8), Mask(w.size(), 0), Mask(w.size(), 8),
-              static_cast<uint32_t>(w.size()), static_cast<uint32_t>(op), false};
-  }
+  Patterns t{};
+  for (int k = 0; k < kWordCount; ++k) t.p[k] = make(kWordTable[ix.ops[k] - 1], static_cast<uint32_t>(ix.ops[k]));
   for (int g = 0; g < ix.groups; ++g) t.p[ix.start[g + 1] - 1].last_in_group = true;
   return t;
 }
 
-constexpr Utf8WordPatterns BuildUtf8Patterns() {
-  const WordIndex ix = BuildWordIndex();
-  Utf8WordPatterns t{};
-  for (int k = 0; k < kWordCount; ++k) {
-    int op = ix.ops[k];
-    std::string_view w = kWordTable[op - 1].utf8;
-    t.p[k] = {Little(w, 0),           Little(w, 8),           Little(w, 16),
-              Mask(w.size(), 0),      Mask(w.size(), 8),      Mask(w.size(), 16),
-              static_cast<uint32_t>(w.size()), static_cast<uint32_t>(op), false};
-  }
-  for (int g = 0; g < ix.groups; ++g) t.p[ix.start[g + 1] - 1].last_in_group = true;
-  return t;
+constexpr WordPattern ShiftJisPattern(const Word& word, uint32_t op) {
+  std::string_view w = word.sjis;
+  return {Little(w, 0), Little(w, 8), Mask(w.size(), 0), Mask(w.size(), 8), static_cast<uint32_t>(w.size()), op,
+          false};
+}
+
+constexpr Utf8WordPattern Utf8Pattern(const Word& word, uint32_t op) {
+  std::string_view w = word.utf8;
+  return {Little(w, 0),      Little(w, 8),      Mask(w.size(), 0),  Mask(w.size(), 8),
+          Little(w, 16),     Mask(w.size(), 16), static_cast<uint32_t>(w.size()), op, false};
 }
 
 static_assert([] {
@@ -55,8 +51,8 @@ static_assert([] {
 }  // namespace
 
 constexpr WordIndex kWordIndex = BuildWordIndex();
-constexpr WordPatterns kWordPatterns = BuildPatterns();
-constexpr Utf8WordPatterns kUtf8WordPatterns = BuildUtf8Patterns();
+constexpr WordPatterns kWordPatterns = BuildPatterns<WordPatterns>(ShiftJisPattern);
+constexpr Utf8WordPatterns kUtf8WordPatterns = BuildPatterns<Utf8WordPatterns>(Utf8Pattern);
 
 int FindWord(std::string_view text) {
   if (text.size() < 2) return 0;

@@ -157,58 +157,57 @@ struct alignas(64) WordPattern {
   uint32_t size;
   uint32_t op;
   bool last_in_group;
+  static bool TailMatches(const unsigned char*) { return true; }
 };
 struct WordPatterns {
   WordPattern p[kWordCount];
 };
 extern const WordPatterns kWordPatterns;
 
-// The first word of a group that begins the text p[0 .. avail), or nullptr.
-// `first` is the position of the group's first word in kWordPatterns; the
-// text's first character is the group's, and 16 bytes from p on must be
-// readable (those beyond `avail` are never taken for the text's): every word
-// is two masked compares.
-inline const WordPattern* FindWordFrom(const unsigned char* p, size_t avail, size_t first) {
-  const WordPattern* w = kWordPatterns.p + first;
-  uint64_t lo, hi;
-  __builtin_memcpy(&lo, p, 8);
-  __builtin_memcpy(&hi, p + 8, 8);
-  for (;; ++w) {
-    if ((((lo ^ w->lo) & w->lo_mask) | ((hi ^ w->hi) & w->hi_mask)) == 0 && w->size <= avail) return w;
-    if (w->last_in_group) return nullptr;
-  }
-}
-
 // The same for UTF-8 text, where words are up to 21 bytes long: a third
 // 8-byte part, compared only for the words that have one and only when the
 // text is long enough to hold them (so that 16 readable bytes after the
 // text still do).
 struct alignas(64) Utf8WordPattern {
-  uint64_t lo, hi, tail, lo_mask, hi_mask, tail_mask;
+  uint64_t lo, hi, lo_mask, hi_mask, tail, tail_mask;
   uint32_t size;
   uint32_t op;
   bool last_in_group;
+  bool TailMatches(const unsigned char* p) const {
+    if (size <= 16) return true;
+    uint64_t t;
+    __builtin_memcpy(&t, p + 16, 8);
+    return ((t ^ tail) & tail_mask) == 0;
+  }
 };
 struct Utf8WordPatterns {
   Utf8WordPattern p[kWordCount];
 };
 extern const Utf8WordPatterns kUtf8WordPatterns;
 
-// FindWordFrom for UTF-8 text, with the same groups in the same order.
-inline const Utf8WordPattern* FindUtf8WordFrom(const unsigned char* p, size_t avail, size_t first) {
-  const Utf8WordPattern* w = kUtf8WordPatterns.p + first;
+// The first word of the group from w on that begins the text p[0 .. avail),
+// or nullptr. The text's first character is the group's, and 16 bytes from
+// p on must be readable (those beyond `avail` are never taken for the
+// text's): every word is two masked compares, and a third for a UTF-8 word
+// that needs one.
+template <typename Pattern>
+inline const Pattern* FindWordAt(const Pattern* w, const unsigned char* p, size_t avail) {
   uint64_t lo, hi;
   __builtin_memcpy(&lo, p, 8);
   __builtin_memcpy(&hi, p + 8, 8);
   for (;; ++w) {
-    if ((((lo ^ w->lo) & w->lo_mask) | ((hi ^ w->hi) & w->hi_mask)) == 0 && w->size <= avail) {
-      if (w->size <= 16) return w;
-      uint64_t tail;
-      __builtin_memcpy(&tail, p + 16, 8);
-      if (((tail ^ w->tail) & w->tail_mask) == 0) return w;
-    }
+    if ((((lo ^ w->lo) & w->lo_mask) | ((hi ^ w->hi) & w->hi_mask)) == 0 && w->size <= avail && w->TailMatches(p))
+      return w;
     if (w->last_in_group) return nullptr;
   }
+}
+
+// `first` is the position of the group's first word in the patterns.
+inline const WordPattern* FindWordFrom(const unsigned char* p, size_t avail, size_t first) {
+  return FindWordAt(kWordPatterns.p + first, p, avail);
+}
+inline const Utf8WordPattern* FindUtf8WordFrom(const unsigned char* p, size_t avail, size_t first) {
+  return FindWordAt(kUtf8WordPatterns.p + first, p, avail);
 }
 
 // The OpCode of the first word that begins the text, or 0.
