@@ -85,16 +85,21 @@ run() {
   hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv "$csv/$name.csv" "$@" >"$csv/$name.log" 2>&1 ||
     { cat "$csv/$name.log"; exit 1; }
 }
-# rounds NAME ROUNDS COMMAND... : like run, but in rounds that each run every
-# command once, so that a shared machine's slow spells fall on all of them
-# alike; NAME.csv then holds each command's median over the rounds.
+# rounds NAME ROUNDS INPUTS COMMAND... : like run, but in rounds that each run
+# every command once, so that a shared machine's slow spells fall on all of
+# them alike; NAME.csv then holds each command's median over the rounds.
+# Before every run the INPUTS files are read through once, so that each
+# program finds its input in the page cache: this host's memory manager
+# evicts idle file pages within minutes, and a run would otherwise time the
+# disk.
 rounds() {
-  name=$1 n=$2
-  shift 2
+  name=$1 n=$2 inputs=$3
+  shift 3
   rm -f "$csv/$name".[0-9]*.csv
   i=1
   while [ $i -le "$n" ]; do
-    hyperfine -N --style basic --runs 1 --export-csv "$csv/$name.$i.csv" "$@" >"$csv/$name.$i.log" 2>&1 ||
+    hyperfine -N --style basic --runs 1 --prepare "cat $inputs" --export-csv "$csv/$name.$i.csv" "$@" \
+      >"$csv/$name.$i.log" 2>&1 ||
       { cat "$csv/$name.$i.log"; exit 1; }
     i=$((i + 1))
   done
@@ -132,7 +137,7 @@ echo "  above /bin/true: teku $(ms "$(awk -v a="$t_teku" -v b="$t_true" -v n=$st
   "dc $(ms "$(awk -v a="$t_dc" -v b="$t_true" -v n=$startups 'BEGIN{print (a-b)/n}')") per invocation"
 
 echo "== 2. arithmetic, $arith_lines lines of (a × b + c) ÷ d"
-rounds arith 11 \
+rounds arith 11 "$work/arith.utf8.txt $work/arith.sjis.txt $work/arith.dc $work/arith.bc $work/arith.calc" \
   "sh -c 'exec $teku <$work/arith.utf8.txt'" \
   "sh -c 'exec $teku <$work/arith.sjis.txt'" \
   "sh -c 'exec dc <$work/arith.dc'" \
@@ -153,7 +158,7 @@ echo "  peak memory: teku $rss_full kB ($rss_one kB for one line): $(awk -v a="$
   "dc $dc_full kB: $(awk -v a="$dc_full" -v n=$arith_lines 'BEGIN { printf "%.1f", a * 1024 / n }') bytes per value"
 
 echo "== 3. functions, $func_lines lines of 正弦 逆正接 指数 自然対数 平方根 in turn"
-rounds func 5 \
+rounds func 5 "$work/func.utf8.txt $work/func.bc $work/func.calc" \
   "sh -c 'exec $teku <$work/func.utf8.txt'" \
   "sh -c 'exec bc -l <$work/func.bc'" \
   "sh -c 'exec calc -q -p <$work/func.calc'"
@@ -163,7 +168,7 @@ echo "  bc -l / teku = $(ratio "$f_bc" "$f_teku")   calc / teku = $(ratio "$f_ca
 
 echo "== 4. scanning Japanese prose with no word and no number"
 s_sjis_size=$(wc -c <"$work/prose.sjis.txt") s_utf8_size=$(wc -c <"$work/prose.utf8.txt")
-rounds scan 7 \
+rounds scan 7 "$work/prose.sjis.txt $work/prose.utf8.txt" \
   "sh -c 'exec $teku <$work/prose.sjis.txt'" \
   "sh -c 'exec $teku <$work/prose.utf8.txt'" \
   "iconv -f UTF-8 -t CP932 -o /dev/null $work/prose.utf8.txt"
