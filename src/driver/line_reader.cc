@@ -26,8 +26,6 @@ namespace {
 
 constexpr size_t kChunk = 1 << 16;
 
-bool IsLineEnd(unsigned char c) { return c == '\n' || c == '\r' || c == 0x1A; }
-
 // The first LF, CR or 0x1A at or after `from`, sixteen bytes at a time while
 // they lie within the text.
 size_t FindLineEnd(std::string_view s, size_t from) {
@@ -38,12 +36,12 @@ size_t FindLineEnd(std::string_view s, size_t from) {
     unsigned low = LineEndCandidates(reinterpret_cast<const char*>(p));
     while (low != 0) {
       const unsigned char* q = p + __builtin_ctz(low);
-      if (IsLineEnd(*q)) return static_cast<size_t>(q - begin);
+      if (EndsLine(*q)) return static_cast<size_t>(q - begin);
       low &= low - 1;
     }
     p += 16;
   }
-  while (p < end && !IsLineEnd(*p)) ++p;
+  while (p < end && !EndsLine(*p)) ++p;
   return static_cast<size_t>(p - begin);
 }
 
@@ -187,8 +185,8 @@ void LineReader::DropLongLine() {
 bool LineReader::CheckDirectUtf8(std::string_view line) {
   const char* const b = buffer_.data();
   if (fd_ >= 0 && line.data() >= b && line.data() + line.size() < b + len_) {
+    // (IsDirectUtf8Line has found the line beyond the check made before.)
     size_t s = static_cast<size_t>(line.data() - b), e = s + line.size();
-    if (s >= clean_from_ && e < clean_to_) return true;
     clean_from_ = s;
     clean_to_ = s + DirectUtf8Blocks(b + s, len_ - s);
     if (e < clean_to_) return true;

@@ -193,15 +193,27 @@ template <typename Text>
   }
 }
 
-// A plain number at p (ASCII digits, at most one point): the end of it, with
-// its digits as one integer and the count of them after the point; nullptr
-// when there is more to the number (signs, commas, full-width characters,
-// exponents, long mantissas), which is then the number reader's. The value
-// is that of the reader: an exact integer scaled once (PlainValue).
+// A plain number held back, not yet pushed.
+struct Held {
+  bool is = false;
+  uint64_t whole = 0;
+  size_t after = 0;
+  Extended value() const { return PlainValue(whole, after); }
+};
+
+// A plain number at p (ASCII digits, at most one point) into `number`, its
+// digits as one integer and the count of them after the point: the end of
+// it, or nullptr (and number.is false) when there is more to the number
+// (signs, commas, full-width characters, exponents, long mantissas), which
+// is then the number reader's. The value is that of the reader: an exact
+// integer scaled once (PlainValue).
 template <typename Text>
 [[gnu::always_inline]] inline const unsigned char* ReadPlainNumber(const unsigned char* p, const unsigned char* end,
-                                                                  uint64_t& whole, size_t& after) {
+                                                                  Held& number) {
+  number.is = false;
   if (static_cast<unsigned>(*p - '0') > 9) return nullptr;
+  uint64_t& whole = number.whole;
+  size_t& after = number.after;
   // The line-end byte after the line ends these scans.
   const unsigned char* q = p;
   whole = 0;
@@ -216,16 +228,9 @@ template <typename Text>
   // (longer ones wrap here, and go to the reader), and a scaling the plain
   // power table does in one step.
   if (q - p > 18 || after >= 8 || Text::ContinuesPlainNumber(q, end)) return nullptr;
+  number.is = true;
   return q;
 }
-
-// A plain number held back, not yet pushed.
-struct Held {
-  bool is = false;
-  uint64_t whole = 0;
-  size_t after = 0;
-  Extended value() const { return PlainValue(whole, after); }
-};
 
 // Runs the steps of plain numbers each followed by an arithmetic word, with
 // the top of the stack kept in `top`, for as long as they follow each
@@ -247,9 +252,8 @@ template <typename Text>
     if (!Next<Text>(q, end, kind)) return;
     if (!held.is) {
       if (kind != kNumber) return;
-      const unsigned char* after_number = ReadPlainNumber<Text>(q, end, held.whole, held.after);
+      const unsigned char* after_number = ReadPlainNumber<Text>(q, end, held);
       if (after_number == nullptr) return;
-      held.is = true;
       p = after_number;
       continue;
     }
@@ -328,13 +332,12 @@ const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const u
     }
     if (kind == kNumber) {
       Held number;
-      const unsigned char* after_number = ReadPlainNumber<Text>(p, end, number.whole, number.after);
+      const unsigned char* after_number = ReadPlainNumber<Text>(p, end, number);
       if (held.is) {
         held.is = false;
-        if (after_number != nullptr && stack.ReserveInBlock()) {
+        if (number.is && stack.ReserveInBlock()) {
           Extended top = held.value();
           held = number;
-          held.is = true;
           p = after_number;
           RunSteps<Text>(stack, p, end, top, held);
           if (!Settle(run, top)) break;
@@ -343,9 +346,8 @@ const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const u
         Push(run, held.value());
         if (run.stop) break;
       }
-      if (after_number != nullptr) {
+      if (number.is) {
         held = number;
-        held.is = true;
         p = after_number;
         continue;
       }

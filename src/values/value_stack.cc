@@ -8,7 +8,7 @@
 namespace teku {
 namespace {
 
-constexpr size_t kSlabBytes = size_t{2} << 20;
+constexpr size_t kSlabBytes = ValueStack::kSlabBytes;
 
 // A slab aligned to its size, so that it can be one huge page; nullptr when
 // the memory cannot be had.
@@ -27,7 +27,6 @@ void* MapSlab() {
 }
 
 }  // namespace
-
 
 void ValueStack::Enter(size_t block, size_t used) {
   block_ = block;

@@ -99,7 +99,8 @@ class ValueStack {
   // pay a page fault every 400 values.
   static constexpr size_t kBlock = 4096;
   static constexpr size_t kHeapBlocks = 24;
-  static constexpr size_t kSlabBlocks = (size_t{2} << 20) / (kBlock * sizeof(StackSlot));
+  static constexpr size_t kSlabBytes = size_t{2} << 20;
+  static constexpr size_t kSlabBlocks = kSlabBytes / (kBlock * sizeof(StackSlot));
 
  private:
   bool PushIntoNextBlock(Extended v);
