@@ -3,8 +3,10 @@
 // The first byte chooses the run: bit 0 set, the rest is the first command-
 // line argument; clear, it is standard input. Bit 1 set, the locale is
 // Shift-JIS; clear, UTF-8. Bit 2 set with standard input: the input is also
-// read through a file descriptor, arriving in pieces of 1 to 32 bytes (bits
-// 3 to 7), and must give the same output as from memory. On every input the
+// read through a file descriptor, arriving in pieces of 1 to 31 bytes or in
+// one piece (bits 3 to 7: 0 to 30, 31), and must give the same output as
+// from memory. (Only a buffer that holds many lines at once has its UTF-8
+// lines evaluated a block at a time.) On every input the
 // target checks what must hold for any text at all:
 //
 //  - the run ends with status 0 and no error (nothing can fail in memory);
@@ -33,6 +35,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -577,7 +580,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.status != 0 || !r.error.empty()) Fail("run failed in memory", r.error);
 
   if (!argument && (data[0] & 4)) {
-    size_t piece = 1 + (data[0] >> 3);
+    size_t piece = (data[0] >> 3) == 31 ? std::max<size_t>(text.size(), 1) : 1 + (data[0] >> 3);
     if (RunThroughDescriptor(text, piece, locale) != r.out)
       Fail("input through a descriptor differs from input in memory", text);
   }

@@ -45,6 +45,18 @@ size_t FindLineEnd(std::string_view s, size_t from) {
   return static_cast<size_t>(p - begin);
 }
 
+// The first CR or 0x1A in b[from, to), or to, sixteen bytes at a time; the
+// bytes up to sixteen past `to` must be readable.
+size_t FindCrOrEof(const char* b, size_t from, size_t to) {
+  const __m128i cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8('\x1A');
+  for (size_t i = from; i < to; i += 16) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, cr), _mm_cmpeq_epi8(w, eof))));
+    if (hit != 0) return std::min(i + static_cast<size_t>(__builtin_ctz(hit)), to);
+  }
+  return to;
+}
+
 }  // namespace
 
 bool LineReader::UseTerminal() {
@@ -130,6 +142,7 @@ bool LineReader::Fill() {
 void LineReader::Compact() {
   if (pos_ == 0) return;
   clean_from_ = clean_to_ = 0;
+  block_from_ = block_to_ = 0;
   std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
   len_ -= pos_;
   pos_ = 0;
@@ -153,6 +166,7 @@ bool LineReader::Reserve(size_t room) {
 void LineReader::DropLongLine() {
   too_long_ = false;
   clean_from_ = clean_to_ = 0;
+  block_from_ = block_to_ = 0;
   buffer_ = std::string();
   len_ = pos_ = 0;
   std::string chunk(kChunk + kLinePadding, '\0');
@@ -192,6 +206,24 @@ bool LineReader::CheckDirectUtf8(std::string_view line) {
     if (e < clean_to_) return true;
   }
   return IsDirectUtf8(line);
+}
+
+// The block runs from the next line to the last LF before the first CR or
+// 0x1A of the checked run: the lines in it end at LF and within the run.
+std::string_view LineReader::DirectUtf8Block() {
+  if (fd_ < 0 || terminal_ || done_ || skip_lf_ || pos_ >= len_) return {};
+  const char* const b = buffer_.data();
+  if (pos_ < block_from_ || pos_ >= block_to_) {
+    if (pos_ < clean_from_ || pos_ >= clean_to_) {
+      clean_from_ = pos_;
+      clean_to_ = pos_ + DirectUtf8Blocks(b + pos_, len_ - pos_);
+    }
+    const size_t stop = FindCrOrEof(b, pos_, clean_to_);
+    const void* last = memrchr(b + pos_, '\n', stop - pos_);
+    block_from_ = pos_;
+    block_to_ = last == nullptr ? pos_ : static_cast<size_t>(static_cast<const char*>(last) - b) + 1;
+  }
+  return std::string_view(b + pos_, block_to_ - pos_);
 }
 
 bool LineReader::HasBufferedLine() const {

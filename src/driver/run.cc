@@ -46,6 +46,44 @@ void OutOfMemory(RunState& run, std::string& storage) {
   }
 }
 
+// After a UTF-8 line read as it is, the lines after it that are much like
+// it are evaluated a block at a time, with no search for their ends or look
+// at their encoding beyond what the block has had (see EvaluateUtf8Lines).
+void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage) {
+  for (;;) {
+    std::string_view block = input.DirectUtf8Block();
+    if (block.empty()) return;
+    const char* next = block.data();
+    LineBuffer rest;
+    try {
+      rest = EvaluateUtf8Lines(run, block, next);
+    } catch (const std::bad_alloc&) {
+      input.Take(static_cast<size_t>(next - block.data()));
+      OutOfMemory(run, storage);
+      return;
+    }
+    input.Take(static_cast<size_t>(next - block.data()));
+    if (rest.empty()) {
+      // Stopped before a line that is not one for the block, or at its end,
+      // or at the stop flag or a failed write.
+      if (next != block.data() + block.size() || run.stop) return;
+      continue;
+    }
+    try {
+      Decoded converted = DecodeUtf8(rest, storage);
+      if (converted.out_of_memory) {
+        OutOfMemory(run, storage);
+        return;
+      }
+      EvaluateLine(run, converted.text);
+    } catch (const std::bad_alloc&) {
+      OutOfMemory(run, storage);
+      return;
+    }
+    if (run.stop || run.out.failed()) return;
+  }
+}
+
 // The lines of standard input, one after the other.
 int ReadInTurn(RunState& run, LineReader& input, Output& out, std::string& storage, std::string& error) {
   for (;;) {
@@ -73,6 +111,7 @@ int ReadInTurn(RunState& run, LineReader& input, Output& out, std::string& stora
       if (line.text.empty()) continue;
       if (IsEndWord(line.text)) break;
       Evaluate(run, line, storage);
+      if (line.utf8 && !run.stop && !out.failed()) EvaluateBlocks(run, input, storage);
     }
     if (out.failed()) break;
   }

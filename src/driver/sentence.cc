@@ -1,5 +1,7 @@
 #include "driver/sentence.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -390,6 +392,35 @@ LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line) {
   const unsigned char* const end = p + line.size();
   const unsigned char* rest = EvaluateText<Utf8Text>(run, p, end);
   return rest != nullptr && !run.stop ? View(rest, end) : LineBuffer();
+}
+
+// The lines of a block need no search for their ends beyond LF, and no
+// look at their encoding: the block has been checked. A line of 16 bytes or
+// more is no end word, and reading it as it is gives what Decode would
+// make of it: EvaluateUtf8Line's reading, or for a line of ASCII only,
+// EvaluateLine's, which is the same for ASCII. A shorter line (an end word,
+// an empty line) is left to the line-by-line reading.
+LineBuffer EvaluateUtf8Lines(RunState& run, LineBuffer block, const char*& next) {
+  const unsigned char* p = Front(block);
+  const unsigned char* const block_end = p + block.size();
+  const __m128i lf = _mm_set1_epi8('\n');
+  next = reinterpret_cast<const char*>(p);
+  while (p < block_end && !run.stop && !run.out.failed()) {
+    __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(head, lf)) != 0) break;
+    // The block ends with an LF, so the search stops within it.
+    const unsigned char* end = p + 16;
+    unsigned at;
+    while ((at = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end)), lf)))) == 0)
+      end += 16;
+    end += __builtin_ctz(at);
+    next = reinterpret_cast<const char*>(end + 1);
+    const unsigned char* rest = EvaluateText<Utf8Text>(run, p, end);
+    if (rest != nullptr) return run.stop ? LineBuffer() : View(rest, end);
+    p = end + 1;
+  }
+  return LineBuffer();
 }
 
 }  // namespace teku

@@ -18,6 +18,18 @@ void EvaluateLine(RunState& run, LineBuffer line);
 // the whole line has been evaluated or the stop flag is set.
 LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line);
 
+// Evaluates the lines of `block` one after the other, as the line-by-line
+// reading would (Decode, then EvaluateUtf8Line). The block is whole lines,
+// each ended by LF (none by CR or 0x1A), every one of them a text
+// IsDirectUtf8 accepts, with the padding after the block. Stops at the stop
+// flag, at a failed write, or before a line shorter than 16 bytes, which
+// the line-by-line reading takes (for the end words among them). `next` is
+// kept at the start of the line after the one being evaluated, so that it
+// is right even when an exception leaves that line half done. Returns the
+// rest of a line that handed it back, to be converted and given to
+// EvaluateLine (`next` is then after that line); otherwise an empty text.
+LineBuffer EvaluateUtf8Lines(RunState& run, LineBuffer block, const char*& next);
+
 }  // namespace teku
 
 #endif  // TEKU_DRIVER_SENTENCE_H_

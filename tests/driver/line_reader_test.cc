@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <random>
 #include <string>
 #include <thread>
@@ -159,6 +161,70 @@ TEST(LineReader, DirectUtf8CutShortAtEveryPosition) {
     DirectAnswers a = ReadDirectAnswers(input, 1);
     EXPECT_EQ(a.wrong, 0u) << k << ": " << a.first_wrong;
     EXPECT_EQ(a.direct, 2u);
+  }
+}
+
+// Blocks of lines taken between lines read one by one: each block is whole
+// lines ended by LF, none of them with CR or 0x1A, each one IsDirectUtf8
+// accepts; and the lines taken from blocks and read one by one are the
+// lines of the input, in order.
+TEST(LineReader, DirectUtf8BlocksAreWholeCheckedLines) {
+  const char* clean[] = {"12.5 3 かけ 4 たす 7 わる", "あいうえお", "", "abc"};
+  const char* faulty[] = {"3×4", "\x82\xA0", "\xE3\x81"};
+  std::mt19937 rng(3);
+  for (int round = 0; round < 40; ++round) {
+    std::string input;
+    for (int i = 0; i < 3000; ++i) {
+      input += rng() % 30 == 0 ? faulty[rng() % std::size(faulty)] : clean[rng() % std::size(clean)];
+      input += clean[rng() % 3];
+      unsigned e = rng() % 1000;
+      input += round % 2 == 1 && i == 2500 ? "\x1A" : e < 900 ? "\n" : e < 950 ? "\r\n" : "\r";
+    }
+    LineReader plain(input);
+    std::vector<std::string> expected = Lines(plain);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+      std::mt19937 sizes(round);
+      for (size_t off = 0; off < input.size();) {
+        size_t n = std::min<size_t>(input.size() - off, 1 + sizes() % 9000);
+        ssize_t w = write(fds[1], input.data() + off, n);
+        if (w <= 0) break;
+        off += static_cast<size_t>(w);
+      }
+      close(fds[1]);
+    });
+    LineReader r(fds[0]);
+    std::vector<std::string> got;
+    size_t blocks = 0;
+    // (A failed assertion leaves the lambda, and the writer is still joined.)
+    [&] {
+      std::string_view line;
+      while (r.Next(line) == LineReader::kLine) {
+        got.emplace_back(line);
+        std::string_view block = r.DirectUtf8Block();
+        if (block.empty()) continue;
+        ++blocks;
+        ASSERT_EQ(block.back(), '\n');
+        ASSERT_EQ(block.find_first_of("\r\x1A"), std::string_view::npos);
+        // Takes a random number of its lines.
+        size_t take = 0;
+        for (size_t n = rng() % 5; n > 0 && take < block.size(); --n) {
+          size_t end = block.find('\n', take);
+          std::string_view one = block.substr(take, end - take);
+          ASSERT_TRUE(IsDirectUtf8(one)) << one;
+          got.emplace_back(one);
+          take = end + 1;
+        }
+        r.Take(take);
+      }
+    }();
+    // 0x1A ends the input with the rest unread: the writer sees a closed pipe.
+    close(fds[0]);
+    writer.join();
+    ASSERT_EQ(got, expected) << "round " << round;
+    EXPECT_GT(blocks, 100u) << "round " << round << " lines " << got.size();
   }
 }
 
