@@ -88,6 +88,30 @@ BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, sentence, "10を2でわって3をかけ�
 BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, add, "3と4をたす");
 BENCHMARK_CAPTURE(BM_EvaluateUtf8Line, prose, kProse);
 
+// Lines a block at a time: 64 KB of arithmetic lines, in Shift-JIS or in
+// UTF-8, items per second being lines.
+void BM_EvaluateBlock(benchmark::State& state, bool utf8) {
+  std::string text;
+  size_t lines = 0;
+  for (int i = 0; text.size() < 65536; ++i, ++lines) text += std::to_string(i) + ".5 3 かけ 4 たす 7 わる\n";
+  if (!utf8) text = Sjis(text);
+  std::string padded;
+  const LineBuffer block = PaddedCopy(text, padded);
+  Output out(-1, Encoding::kUtf8);
+  RunState run(out);
+  for (auto _ : state) {
+    const char* next;
+    if (utf8)
+      benchmark::DoNotOptimize(EvaluateUtf8Lines(run, block, next));
+    else
+      EvaluateShiftJisLines(run, block, next);
+    run.stack.Clear();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
+}
+BENCHMARK_CAPTURE(BM_EvaluateBlock, shift_jis, false);
+BENCHMARK_CAPTURE(BM_EvaluateBlock, utf8, true);
+
 // The line reader's check of a buffer for UTF-8 lines to read as they are,
 // over 64 KB of arithmetic lines.
 void BM_DirectUtf8Blocks(benchmark::State& state) {

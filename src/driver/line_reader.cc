@@ -209,19 +209,25 @@ bool LineReader::CheckDirectUtf8(std::string_view line) {
 }
 
 // The block runs from the next line to the last LF before the first CR or
-// 0x1A of the checked run: the lines in it end at LF and within the run.
-std::string_view LineReader::DirectUtf8Block() {
+// 0x1A (of the checked run, for UTF-8): the lines in it end at LF, and
+// within the run.
+std::string_view LineReader::Block(bool direct_utf8) {
   if (fd_ < 0 || terminal_ || done_ || skip_lf_ || pos_ >= len_) return {};
   const char* const b = buffer_.data();
-  if (pos_ < block_from_ || pos_ >= block_to_) {
-    if (pos_ < clean_from_ || pos_ >= clean_to_) {
-      clean_from_ = pos_;
-      clean_to_ = pos_ + DirectUtf8Blocks(b + pos_, len_ - pos_);
+  if (pos_ < block_from_ || pos_ >= block_to_ || direct_utf8 != block_utf8_) {
+    size_t limit = len_;
+    if (direct_utf8) {
+      if (pos_ < clean_from_ || pos_ >= clean_to_) {
+        clean_from_ = pos_;
+        clean_to_ = pos_ + DirectUtf8Blocks(b + pos_, len_ - pos_);
+      }
+      limit = clean_to_;
     }
-    const size_t stop = FindCrOrEof(b, pos_, clean_to_);
+    const size_t stop = FindCrOrEof(b, pos_, limit);
     const void* last = memrchr(b + pos_, '\n', stop - pos_);
     block_from_ = pos_;
     block_to_ = last == nullptr ? pos_ : static_cast<size_t>(static_cast<const char*>(last) - b) + 1;
+    block_utf8_ = direct_utf8;
   }
   return std::string_view(b + pos_, block_to_ - pos_);
 }

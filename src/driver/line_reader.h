@@ -55,14 +55,15 @@ class LineReader {
     if (s >= clean_from_ && s < clean_to_ && s + line.size() < clean_to_) return true;
     return CheckDirectUtf8(line);
   }
-  // The lines Next() would give from here that are wholly in the buffer and
-  // within the run the buffer check has passed, up to the first CR or 0x1A:
-  // whole lines, each ended by LF, with the padding after them; empty when
-  // there are none. Each is a text IsDirectUtf8 accepts. The lines are
-  // taken with Take(); the text stays valid until Next() is called.
-  std::string_view DirectUtf8Block();
-  // Takes the first n bytes of the text DirectUtf8Block() gave, which end
-  // at the end of a line.
+  // The lines Next() would give from here that are wholly in the buffer, up
+  // to the first CR or 0x1A: whole lines, each ended by LF, with the padding
+  // after them; empty when there are none. With direct_utf8, only those
+  // within the run the buffer check has passed, each of them a text
+  // IsDirectUtf8 accepts. The lines are taken with Take(); the text stays
+  // valid until Next() is called.
+  std::string_view Block(bool direct_utf8);
+  // Takes the first n bytes of the text Block() gave, which end at the end
+  // of a line.
   void Take(size_t n) { pos_ += n; }
   // Whether Next() can answer without waiting for more input.
   bool HasBufferedLine() const;
@@ -105,10 +106,11 @@ class LineReader {
   // bytes (Compact, DropLongLine) forgets it.
   size_t clean_from_ = 0;
   size_t clean_to_ = 0;
-  // buffer_[block_from_, block_to_): lines DirectUtf8Block() has found, so
+  // buffer_[block_from_, block_to_): lines Block(block_utf8_) has found, so
   // that the search runs once for a buffer however often it is asked.
   size_t block_from_ = 0;
   size_t block_to_ = 0;
+  bool block_utf8_ = false;
   void Compact();
   bool ended_ = false;  // no more bytes to read
   bool done_ = false;      // 0x1A seen: no more lines

@@ -46,17 +46,21 @@ void OutOfMemory(RunState& run, std::string& storage) {
   }
 }
 
-// After a UTF-8 line read as it is, the lines after it that are much like
-// it are evaluated a block at a time, with no search for their ends or look
-// at their encoding beyond what the block has had (see EvaluateUtf8Lines).
-void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage) {
+// After a UTF-8 line read as it is, or a Shift-JIS line, the lines after it
+// that are much like it are evaluated a block at a time, with no search for
+// their ends or look at their encoding beyond what the block has had (see
+// EvaluateUtf8Lines and EvaluateShiftJisLines).
+void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage, bool utf8) {
   for (;;) {
-    std::string_view block = input.DirectUtf8Block();
+    std::string_view block = input.Block(utf8);
     if (block.empty()) return;
     const char* next = block.data();
     LineBuffer rest;
     try {
-      rest = EvaluateUtf8Lines(run, block, next);
+      if (utf8)
+        rest = EvaluateUtf8Lines(run, block, next);
+      else
+        EvaluateShiftJisLines(run, block, next);
     } catch (const std::bad_alloc&) {
       input.Take(static_cast<size_t>(next - block.data()));
       OutOfMemory(run, storage);
@@ -111,7 +115,8 @@ int ReadInTurn(RunState& run, LineReader& input, Output& out, std::string& stora
       if (line.text.empty()) continue;
       if (IsEndWord(line.text)) break;
       Evaluate(run, line, storage);
-      if (line.utf8 && !run.stop && !out.failed()) EvaluateBlocks(run, input, storage);
+      if ((line.utf8 || (line.sets_encoding && line.encoding == Encoding::kShiftJis)) && !run.stop && !out.failed())
+        EvaluateBlocks(run, input, storage, line.utf8);
     }
     if (out.failed()) break;
   }

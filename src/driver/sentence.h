@@ -30,6 +30,14 @@ LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line);
 // EvaluateLine (`next` is then after that line); otherwise an empty text.
 LineBuffer EvaluateUtf8Lines(RunState& run, LineBuffer block, const char*& next);
 
+// The same for a block of Shift-JIS lines, as the line-by-line reading
+// would evaluate them (Decode, then EvaluateLine): whole lines, each ended
+// by LF (none by CR or 0x1A), with the padding after the block. Stops as
+// above, and also before a line whose first 16 bytes are ASCII or whose
+// first byte of 0x80 or above can begin a UTF-8 character (0xC2 to 0xF4 are
+// tried as UTF-8 first).
+void EvaluateShiftJisLines(RunState& run, LineBuffer block, const char*& next);
+
 }  // namespace teku
 
 #endif  // TEKU_DRIVER_SENTENCE_H_

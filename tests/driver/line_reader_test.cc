@@ -165,9 +165,9 @@ TEST(LineReader, DirectUtf8CutShortAtEveryPosition) {
 }
 
 // Blocks of lines taken between lines read one by one: each block is whole
-// lines ended by LF, none of them with CR or 0x1A, each one IsDirectUtf8
-// accepts; and the lines taken from blocks and read one by one are the
-// lines of the input, in order.
+// lines ended by LF, none of them with CR or 0x1A, and for UTF-8 each one a
+// text IsDirectUtf8 accepts; and the lines taken from blocks and read one
+// by one are the lines of the input, in order.
 TEST(LineReader, DirectUtf8BlocksAreWholeCheckedLines) {
   const char* clean[] = {"12.5 3 かけ 4 たす 7 わる", "あいうえお", "", "abc"};
   const char* faulty[] = {"3×4", "\x82\xA0", "\xE3\x81"};
@@ -203,7 +203,8 @@ TEST(LineReader, DirectUtf8BlocksAreWholeCheckedLines) {
       std::string_view line;
       while (r.Next(line) == LineReader::kLine) {
         got.emplace_back(line);
-        std::string_view block = r.DirectUtf8Block();
+        const bool utf8 = rng() % 3 != 0;
+        std::string_view block = r.Block(utf8);
         if (block.empty()) continue;
         ++blocks;
         ASSERT_EQ(block.back(), '\n');
@@ -213,7 +214,9 @@ TEST(LineReader, DirectUtf8BlocksAreWholeCheckedLines) {
         for (size_t n = rng() % 5; n > 0 && take < block.size(); --n) {
           size_t end = block.find('\n', take);
           std::string_view one = block.substr(take, end - take);
-          ASSERT_TRUE(IsDirectUtf8(one)) << one;
+          if (utf8) {
+            ASSERT_TRUE(IsDirectUtf8(one)) << one;
+          }
           got.emplace_back(one);
           take = end + 1;
         }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/encoding.h"
 #include "driver/line_reader.h"
 #include "driver/output.h"
 #include "test_util.h"
@@ -95,7 +96,8 @@ RunResult RunThroughPipe(const std::string& input, unsigned seed) {
 // memory input is read line by line): with lines that leave the block
 // (short, ASCII at the start, other characters, Shift-JIS, CR and 0x1A
 // line ends), that hand back within it (full-width digits, exponents,
-// comments, 表示), that stop the run, and blocks across refills.
+// comments, 表示), that stop the run, and blocks across refills; in UTF-8
+// and in Shift-JIS.
 TEST(Run, BlocksOfLinesAsLineByLine) {
   const std::vector<std::string> lines = {
       "12.5 3 かけ 4 たす 7 わる",
@@ -118,6 +120,9 @@ TEST(Run, BlocksOfLinesAsLineByLine) {
       "終わりではない 終わり 6",
       "999999999999999999 1 たす 12345678.123456789 ひく",
       "すうじ 2 平方根 3 たす 9",
+      "漾 ではじまる 4 たす 1",  // in Shift-JIS, a first byte of 0xE0
+      "ﾗｲﾝ 3 たす ここから",      // 0xD7
+      "ｱｲｳ 3 たす ここから",      // 0xB1
   };
   const std::vector<std::string> rare = {
       "たす たす たす たす たす たす",  // stack empty: the run stops
@@ -145,8 +150,11 @@ TEST(Run, BlocksOfLinesAsLineByLine) {
   for (int round = 0; round < 60; ++round) {
     std::string input = "1 1 1 1 1 1 1 1\n";  // for the lines that take more than they give
     size_t count = round % 10 == 0 ? 6000 : 1 + rng() % 300;
+    // Every fifth round in Shift-JIS (the lines that are valid UTF-8).
+    const bool sjis = round % 5 == 4;
     for (size_t i = 0; i < count; ++i) {
-      input += rng() % 400 == 0 ? rare[rng() % rare.size()] : lines[rng() % (round % 3 ? 3 : lines.size())];
+      const std::string& line = rng() % 400 == 0 ? rare[rng() % rare.size()] : lines[rng() % (round % 3 ? 3 : lines.size())];
+      input += sjis && IsValidUtf8(line) ? Utf8ToCp932(line) : line;
       unsigned e = round % 2 ? rng() % 100 : 0;  // even rounds: LF only
       input += e < 90 ? "\n" : e < 95 ? "\r\n" : e < 99 || round % 4 != 3 ? "\r" : "\x1A";
     }
