@@ -62,8 +62,8 @@ head -n 1 "$work/arith.utf8.txt" >"$work/arith1.utf8.txt"
 # be. The page cache keeps a file in pieces of the sizes it was written in,
 # and a file written 8 KB at a time (as stdio and iconv write) has been
 # measured here to take two to three times as long to read back as the same
-# bytes written in large pieces: several milliseconds more for the 34 MB input, whatever
-# program reads it.
+# bytes written in large pieces: several milliseconds more for the 34 MB
+# input, whatever program reads it.
 for f in "$work"/*.txt "$work"/*.dc "$work"/*.bc "$work"/*.calc; do
   dd if="$f" of="$f.new" bs=1M 2>/dev/null
   mv "$f.new" "$f"
