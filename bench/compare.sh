@@ -136,7 +136,7 @@ ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a * 1000 }'; }
 mbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.0f MB/s", s / t / 1e6 }'; }
 
 echo "== 1. start-up, $startups invocations in a shell loop"
-run startup 10 \
+rounds startup 15 "$teku $(command -v dc) /bin/true" \
   "sh $work/startup.sh $teku 3と4をたす" \
   "sh $work/startup.sh dc -e '3 4 + p'" \
   "sh $work/startup.sh /bin/true"
