@@ -34,7 +34,7 @@ fi
 build=${TEKU_BENCH_BUILD:-build-bench}
 case $build in /*) ;; *) build="$root/$build" ;; esac
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKU_BUILD_BENCH=ON >/dev/null
-ninja -C "$build" teku teku_make_workloads teku_chain teku_peak_rss >/dev/null
+ninja -C "$build" teku teku_make_workloads teku_chain teku_peak_rss teku_touch_memory >/dev/null
 bench="$build/bench"
 
 work=${TEKU_BENCH_WORK:-/tmp/teku-bench}
@@ -101,14 +101,18 @@ run() {
 # Before every run the INPUTS files are read through once, so that each
 # program finds its input in the page cache: this host's memory manager
 # evicts idle file pages within minutes, and a run would otherwise time the
-# disk.
+# disk. Then 256 MB of memory is taken and given back (teku_touch_memory),
+# so that each program finds memory the host holds: this guest hands the
+# memory it frees back to its host, and the first program to take it again
+# after a pause waits while the host maps it back in.
 rounds() {
   name=$1 n=$2 inputs=$3
   shift 3
   rm -f "$csv/$name".[0-9]*.csv
   i=1
   while [ $i -le "$n" ]; do
-    hyperfine -N --style basic --runs 1 --prepare "cat $inputs" --export-csv "$csv/$name.$i.csv" "$@" \
+    hyperfine -N --style basic --runs 1 --prepare "sh -c 'cat $inputs >/dev/null && $bench/teku_touch_memory 256'" \
+      --export-csv "$csv/$name.$i.csv" "$@" \
       >"$csv/$name.$i.log" 2>&1 ||
       { cat "$csv/$name.$i.log"; exit 1; }
     i=$((i + 1))
