@@ -96,8 +96,9 @@ run() {
     { cat "$csv/$name.log"; exit 1; }
 }
 # rounds NAME ROUNDS INPUTS COMMAND... : like run, but in rounds that each run
-# every command once, so that a shared machine's slow spells fall on all of
-# them alike; NAME.csv then holds each command's median over the rounds.
+# every command once, each round starting one command further on, so that a
+# shared machine's slow spells fall on all of them alike; NAME.csv then holds
+# each command's median over the rounds, in the order given.
 # Before every run the INPUTS files are read through once, so that each
 # program finds its input in the page cache: this host's memory manager
 # evicts idle file pages within minutes, and a run would otherwise time the
@@ -115,15 +116,21 @@ rounds() {
       --export-csv "$csv/$name.$i.csv" "$@" \
       >"$csv/$name.$i.log" 2>&1 ||
       { cat "$csv/$name.$i.log"; exit 1; }
+    # The next round starts with the next command, so that none of them
+    # always runs first (or always after the same one).
+    first=$1
+    shift
+    set -- "$@" "$first"
     i=$((i + 1))
   done
+  # Rows are matched by command; round 1 has them in the order given.
   awk -F, 'FNR == 1 { header = $0; next }
-           { t[FNR - 1, ++count[FNR - 1]] = $2; cmd[FNR - 1] = $1; rows = FNR - 1 }
+           { if (!($1 in count)) cmd[++rows] = $1; t[$1, ++count[$1]] = $2 }
            END {
              print header
              for (r = 1; r <= rows; r++) {
-               n = count[r]
-               for (a = 1; a <= n; a++) v[a] = t[r, a]
+               n = count[cmd[r]]
+               for (a = 1; a <= n; a++) v[a] = t[cmd[r], a]
                for (a = 1; a <= n; a++) for (b = a + 1; b <= n; b++) if (v[b] < v[a]) { x = v[a]; v[a] = v[b]; v[b] = x }
                m = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
                printf "%s,%s,0,%s,0,0,%s,%s\n", cmd[r], m, m, v[1], v[n]
