@@ -102,17 +102,22 @@ run() {
 # Before every run the INPUTS files are read through once, so that each
 # program finds its input in the page cache: this host's memory manager
 # evicts idle file pages within minutes, and a run would otherwise time the
-# disk. Then 256 MB of memory is taken and given back (teku_touch_memory),
-# so that each program finds memory the host holds: this guest hands the
-# memory it frees back to its host, and the first program to take it again
-# after a pause waits while the host maps it back in.
+# disk. Then, but for start-up, 256 MB of memory is taken and given back
+# (teku_touch_memory), so that each program finds memory the host holds:
+# this guest hands the memory it frees back to its host, and the first
+# program to take it again after a pause waits while the host maps it back
+# in.
 rounds() {
   name=$1 n=$2 inputs=$3
   shift 3
+  # (Start-up takes next to no memory: there, memory freed just before would
+  # rather be the host's again by the time the loop asks for pages.)
+  touch="&& $bench/teku_touch_memory 256"
+  if [ "$name" = startup ]; then touch=; fi
   rm -f "$csv/$name".[0-9]*.csv
   i=1
   while [ $i -le "$n" ]; do
-    hyperfine -N --style basic --runs 1 --prepare "sh -c 'cat $inputs >/dev/null && $bench/teku_touch_memory 256'" \
+    hyperfine -N --style basic --runs 1 --prepare "sh -c 'cat $inputs >/dev/null $touch'" \
       --export-csv "$csv/$name.$i.csv" "$@" \
       >"$csv/$name.$i.log" 2>&1 ||
       { cat "$csv/$name.$i.log"; exit 1; }
