@@ -112,12 +112,12 @@ rounds() {
   shift 3
   # (Start-up takes next to no memory: there, memory freed just before would
   # rather be the host's again by the time the loop asks for pages.)
-  touch="&& $bench/teku_touch_memory 256"
-  if [ "$name" = startup ]; then touch=; fi
+  take_memory="&& $bench/teku_touch_memory 256"
+  if [ "$name" = startup ]; then take_memory=; fi
   rm -f "$csv/$name".[0-9]*.csv
   i=1
   while [ $i -le "$n" ]; do
-    hyperfine -N --style basic --runs 1 --prepare "sh -c 'cat $inputs >/dev/null $touch'" \
+    hyperfine -N --style basic --runs 1 --prepare "sh -c 'cat $inputs >/dev/null $take_memory'" \
       --export-csv "$csv/$name.$i.csv" "$@" \
       >"$csv/$name.$i.log" 2>&1 ||
       { cat "$csv/$name.$i.log"; exit 1; }

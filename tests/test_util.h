@@ -2,6 +2,9 @@
 #ifndef TEKU_TESTS_TEST_UTIL_H_
 #define TEKU_TESTS_TEST_UTIL_H_
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -14,6 +17,19 @@
 #include "values/stack_words.h"
 
 namespace teku::testing {
+
+// Writes `input` to fd in pieces of the sizes `piece()` gives (the last one
+// cut to what is left), then closes fd; stops early when the reader has
+// gone.
+template <typename Piece>
+void WriteInPieces(int fd, std::string_view input, Piece piece) {
+  for (size_t off = 0; off < input.size();) {
+    ssize_t w = write(fd, input.data() + off, std::min<size_t>(input.size() - off, piece()));
+    if (w <= 0) break;
+    off += static_cast<size_t>(w);
+  }
+  close(fd);
+}
 
 // Standard output of `teku <arg>` (UTF-8 locale).
 inline std::string Arg(std::string_view arg, Encoding locale = Encoding::kUtf8) {

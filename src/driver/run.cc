@@ -24,8 +24,17 @@ void OutOfMemory(RunState& run, std::string& storage) {
   if (!run.stop) ReportNoMemory(run);
 }
 
-// A UTF-8 line the sentence loop reads as it is may still hand back its
-// rest, which is then converted like any other UTF-8 text.
+// The rest a UTF-8 line read as it is hands back, converted like any other
+// UTF-8 text and evaluated.
+void EvaluateRest(RunState& run, LineBuffer rest, std::string& storage) {
+  Decoded converted = DecodeUtf8(rest, storage);
+  if (converted.out_of_memory) {
+    OutOfMemory(run, storage);
+    return;
+  }
+  EvaluateLine(run, converted.text);
+}
+
 [[gnu::always_inline]] inline void Evaluate(RunState& run, const Decoded& line, std::string& storage) {
   if (run.stop) return;
   try {
@@ -34,13 +43,7 @@ void OutOfMemory(RunState& run, std::string& storage) {
       return;
     }
     LineBuffer rest = EvaluateUtf8Line(run, line.text);
-    if (rest.empty()) return;
-    Decoded converted = DecodeUtf8(rest, storage);
-    if (converted.out_of_memory) {
-      OutOfMemory(run, storage);
-      return;
-    }
-    EvaluateLine(run, converted.text);
+    if (!rest.empty()) EvaluateRest(run, rest, storage);
   } catch (const std::bad_alloc&) {
     OutOfMemory(run, storage);
   }
@@ -61,30 +64,16 @@ void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage, bool
         rest = EvaluateUtf8Lines(run, block, next);
       else
         EvaluateShiftJisLines(run, block, next);
+      if (!rest.empty()) EvaluateRest(run, rest, storage);
     } catch (const std::bad_alloc&) {
-      input.Take(static_cast<size_t>(next - block.data()));
       OutOfMemory(run, storage);
-      return;
     }
     input.Take(static_cast<size_t>(next - block.data()));
-    if (rest.empty()) {
-      // Stopped before a line that is not one for the block, or at its end,
-      // or at the stop flag or a failed write.
-      if (next != block.data() + block.size() || run.stop) return;
-      continue;
-    }
-    try {
-      Decoded converted = DecodeUtf8(rest, storage);
-      if (converted.out_of_memory) {
-        OutOfMemory(run, storage);
-        return;
-      }
-      EvaluateLine(run, converted.text);
-    } catch (const std::bad_alloc&) {
-      OutOfMemory(run, storage);
-      return;
-    }
     if (run.stop || run.out.failed()) return;
+    // Stopped before a line that is not one for the block: the line-by-line
+    // reading takes it. (After a rest, or at the block's end, the next block
+    // goes on.)
+    if (rest.empty() && next != block.data() + block.size()) return;
   }
 }
 

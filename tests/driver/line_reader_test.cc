@@ -1,6 +1,7 @@
 #include "driver/line_reader.h"
 
 #include "driver/decode.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,13 +106,7 @@ DirectAnswers ReadDirectAnswers(const std::string& input, unsigned seed) {
   if (pipe(fds) != 0) return a;
   std::thread writer([&] {
     std::mt19937 sizes(seed);
-    for (size_t off = 0; off < input.size();) {
-      size_t n = std::min<size_t>(input.size() - off, 1 + sizes() % 9000);
-      ssize_t w = write(fds[1], input.data() + off, n);
-      if (w <= 0) break;
-      off += static_cast<size_t>(w);
-    }
-    close(fds[1]);
+    testing::WriteInPieces(fds[1], input, [&] { return 1 + sizes() % 9000; });
   });
   LineReader r(fds[0]);
   std::string_view line;
@@ -187,13 +182,7 @@ TEST(LineReader, DirectUtf8BlocksAreWholeCheckedLines) {
     signal(SIGPIPE, SIG_IGN);
     std::thread writer([&] {
       std::mt19937 sizes(round);
-      for (size_t off = 0; off < input.size();) {
-        size_t n = std::min<size_t>(input.size() - off, 1 + sizes() % 9000);
-        ssize_t w = write(fds[1], input.data() + off, n);
-        if (w <= 0) break;
-        off += static_cast<size_t>(w);
-      }
-      close(fds[1]);
+      testing::WriteInPieces(fds[1], input, [&] { return 1 + sizes() % 9000; });
     });
     LineReader r(fds[0]);
     std::vector<std::string> got;

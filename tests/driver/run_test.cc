@@ -72,14 +72,9 @@ RunResult RunThroughPipe(const std::string& input, unsigned seed) {
   signal(SIGPIPE, SIG_IGN);
   std::thread writer([&] {
     std::mt19937 sizes(seed);
-    for (size_t off = 0; off < input.size();) {
-      size_t n = input.size() - off;
-      if (seed != 0) n = std::min<size_t>(n, 1 + sizes() % (sizes() % 2 ? 40 : 20000));
-      ssize_t w = write(fds[1], input.data() + off, n);
-      if (w <= 0) break;
-      off += static_cast<size_t>(w);
-    }
-    close(fds[1]);
+    testing::WriteInPieces(fds[1], input, [&]() -> size_t {
+      return seed == 0 ? input.size() : 1 + sizes() % (sizes() % 2 ? 40 : 20000);
+    });
   });
   LineReader reader(fds[0]);
   Output out(-1, Encoding::kUtf8);
