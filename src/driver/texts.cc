@@ -4,25 +4,27 @@ namespace teku::texts {
 
 // The Shift-JIS bytes are written out as escapes so that the sources stay
 // UTF-8; texts_test.cc checks every pair against the system converter.
-const Text kStackEmpty = {
+// constinit: the compiler lays the texts out, so nothing runs for them at
+// start-up.
+constinit const Text kStackEmpty = {
     "\x83\x58\x83\x5E\x83\x62\x83\x4E\x82\xAA\x8B\xF3\x82\xC5\x82\xB7",
     "スタックが空です"};
-const Text kMalformed = {
+constinit const Text kMalformed = {
     "\x90\x94\x92\x6C\x95\x5C\x8C\xBB\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC"
     "\x82\xB9\x82\xF1",
     "数値表現が正しくありません"};
-const Text kOutOfRange = {
+constinit const Text kOutOfRange = {
     "\x90\x94\x92\x6C\x82\xAA\x94\xCD\x88\xCD\x8A\x4F\x82\xC5\x82\xB7",
     "数値が範囲外です"};
-const Text kNothingOnStack = {
+constinit const Text kNothingOnStack = {
     "\x83\x58\x83\x5E\x83\x62\x83\x4E\x82\xC9\x82\xCD\x89\xBD\x82\xE0\x82\xA0\x82\xE8\x82\xDC"
     "\x82\xB9\x82\xF1",
     "スタックには何もありません"};
-const Text kOutOfMemory = {
+constinit const Text kOutOfMemory = {
     "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1",
     "メモリが足りません"};
 
-const Text kHelp[6] = {
+constinit const Text kHelp[6] = {
     {"TEKU.EXE (ver 1.01) \x8F\xDA\x8D\xD7\x90\xE0\x96\xBE", "TEKU.EXE (ver 1.01) 詳細説明"},
     {"teku.exe \x82\xCD\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x82\x71\x82\x6F\x82\x6D\x93\x64\x91\xEC"
      "\x82\xC5\x82\xB7\x81\x42",

@@ -2,6 +2,7 @@
 #ifndef TEKU_VALUES_EXTENDED_H_
 #define TEKU_VALUES_EXTENDED_H_
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
@@ -19,13 +20,18 @@ struct ExtendedBits {
   uint64_t significand;
 };
 
-inline Extended FromBits(uint16_t sign_exponent, uint64_t significand) {
-  unsigned char bytes[sizeof(Extended)] = {};
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &sign_exponent, 2);
-  Extended v;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
+// An Extended as its 16 bytes in memory; the last six are padding.
+struct ExtendedImage {
+  uint64_t significand;
+  uint16_t sign_exponent;
+  uint16_t padding[3];
+};
+static_assert(sizeof(ExtendedImage) == sizeof(Extended));
+
+// constexpr, so that tables of Extended constants given by their bits are
+// built by the compiler and not by code run at every start.
+constexpr Extended FromBits(uint16_t sign_exponent, uint64_t significand) {
+  return std::bit_cast<Extended>(ExtendedImage{significand, sign_exponent, {0, 0, 0}});
 }
 
 inline ExtendedBits ToBits(Extended v) {

@@ -10,7 +10,18 @@
 namespace teku {
 
 // kTensBits[j] is the Extended value nearest to 10^(8 * 2^j), j = 0 ... 9.
-extern const ExtendedBits kTensBits[10];
+inline constexpr ExtendedBits kTensBits[10] = {
+    {0x4019, 0xBEBC200000000000},  // 10^8
+    {0x4034, 0x8E1BC9BF04000000},  // 10^16
+    {0x4069, 0x9DC5ADA82B70B59E},  // 10^32
+    {0x40D3, 0xC2781F49FFCFA6D5},  // 10^64
+    {0x41A8, 0x93BA47C980E98CE0},  // 10^128
+    {0x4351, 0xAA7EEBFB9DF9DE8E},  // 10^256
+    {0x46A3, 0xE319A0AEA60E91C7},  // 10^512
+    {0x4D48, 0xC976758681750C17},  // 10^1024
+    {0x5A92, 0x9E8B3B5DC53D5DE5},  // 10^2048
+    {0x7525, 0xC46052028A20979B},  // 10^4096
+};
 
 // The exact powers 10^0 ... 10^7.
 inline constexpr Extended kSmallTens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};

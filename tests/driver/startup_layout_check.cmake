@@ -1,0 +1,63 @@
+# Fails when an entry of src/driver/startup_layout.ld no longer names any
+# section of the link, e.g. after a function of the start-up path was
+# renamed: teku would still work, but a one-shot run would touch more pages.
+#
+#   cmake -DMAP=<teku.map> -DSCRIPT=<startup_layout.ld> -P startup_layout_check.cmake
+#
+# The link map repeats every entry of an output section of the script,
+# followed by the input sections it took.
+file(STRINGS "${SCRIPT}" script_lines)
+set(sections "")
+foreach(line IN LISTS script_lines)
+  if(line MATCHES "^  (\\.[a-z]+\\.startup_path)")
+    list(APPEND sections "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(LENGTH sections section_count)
+if(NOT section_count EQUAL 3)
+  message(FATAL_ERROR "expected three output sections in ${SCRIPT}, found: ${sections}")
+endif()
+
+file(STRINGS "${MAP}" map_lines)
+set(inside FALSE)
+set(entry "")
+set(taken 0)
+set(entries 0)
+set(empty "")
+foreach(line IN LISTS map_lines)
+  if(line MATCHES "^(\\.[^ ]+)")
+    # A new output section ends the entry before it.
+    if(inside AND NOT entry STREQUAL "" AND taken EQUAL 0)
+      list(APPEND empty "${entry}")
+    endif()
+    set(entry "")
+    list(FIND sections "${CMAKE_MATCH_1}" found)
+    if(found EQUAL -1)
+      set(inside FALSE)
+    else()
+      set(inside TRUE)
+    endif()
+  elseif(inside AND line MATCHES "^ \\*fill\\*")
+  elseif(inside AND line MATCHES "^ \\*")
+    if(NOT entry STREQUAL "" AND taken EQUAL 0)
+      list(APPEND empty "${entry}")
+    endif()
+    string(STRIP "${line}" entry)
+    set(taken 0)
+    math(EXPR entries "${entries} + 1")
+  elseif(inside AND line MATCHES "^ \\.")
+    math(EXPR taken "${taken} + 1")
+  endif()
+endforeach()
+if(inside AND NOT entry STREQUAL "" AND taken EQUAL 0)
+  list(APPEND empty "${entry}")
+endif()
+
+if(entries LESS 10)
+  message(FATAL_ERROR "only ${entries} entries of the layout found in ${MAP}")
+endif()
+if(empty)
+  list(JOIN empty "\n  " text)
+  message(FATAL_ERROR "entries of ${SCRIPT} that take no section:\n  ${text}")
+endif()
+message(STATUS "${entries} entries, each takes a section")
