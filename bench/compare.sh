@@ -45,10 +45,10 @@ mkdir -p "$work"
 cmake --install "$build" --prefix "$work/install" >/dev/null
 teku="$work/install/bin/teku"
 if [ $quick -eq 1 ]; then
-  arith_lines=100000 func_lines=20000 prose_bytes=5000000 startups=30
+  arith_lines=100000 func_lines=20000 prose_bytes=5000000 startups=30 startup_rounds=15
   word_n=214748365 word_r=214748364 chain_runs=3
 else
-  arith_lines=1000000 func_lines=200000 prose_bytes=50000000 startups=300
+  arith_lines=1000000 func_lines=200000 prose_bytes=50000000 startups=300 startup_rounds=45
   word_n=2147483647 word_r=2147483646 chain_runs=3
 fi
 "$bench/teku_make_workloads" "$work" $arith_lines $func_lines $prose_bytes
@@ -152,7 +152,20 @@ ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a * 1000 }'; }
 mbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.0f MB/s", s / t / 1e6 }'; }
 
 echo "== 1. start-up, $startups invocations in a shell loop"
-rounds startup 15 "$teku $(command -v dc) /bin/true" \
+# Every executable timed here is first dropped from the page cache, to be
+# read back from disk by the first round's preparation, so that each is held
+# as after a read from disk. How a file was written decides how the page
+# cache holds it (see the inputs above): teku was just installed, dc by the
+# package manager, and a copy of the installed teku started some 4% sooner
+# than the installed file itself until both had been read back from disk.
+sync
+for f in "$teku" "$(command -v dc)" /bin/true; do
+  dd if="$f" iflag=nocache count=0 status=none
+done
+# More rounds than the other groups: the programs differ by a few per cent
+# here, less than one round varies on a shared host, and a round takes about
+# a second.
+rounds startup $startup_rounds "$teku $(command -v dc) /bin/true" \
   "sh $work/startup.sh $teku 3と4をたす" \
   "sh $work/startup.sh dc -e '3 4 + p'" \
   "sh $work/startup.sh /bin/true"
@@ -161,6 +174,9 @@ echo "  teku 3と4をたす  $(ms "$t_teku")   dc -e  $(ms "$t_dc")   /bin/true 
 echo "  teku / dc -e = $(ratio "$t_teku" "$t_dc")   (target <= 1.0)"
 echo "  above /bin/true: teku $(ms "$(awk -v a="$t_teku" -v b="$t_true" -v n=$startups 'BEGIN{print (a-b)/n}')")," \
   "dc $(ms "$(awk -v a="$t_dc" -v b="$t_true" -v n=$startups 'BEGIN{print (a-b)/n}')") per invocation"
+echo "  page faults of one run: teku $("$bench/teku_peak_rss" --faults /dev/null "$teku" 3と4をたす)," \
+  "dc $("$bench/teku_peak_rss" --faults /dev/null dc -e '3 4 + p')," \
+  "/bin/true $("$bench/teku_peak_rss" --faults /dev/null /bin/true)"
 
 echo "== 2. arithmetic, $arith_lines lines of (a × b + c) ÷ d"
 rounds arith 11 "$work/arith.utf8.txt $work/arith.sjis.txt $work/arith.dc $work/arith.bc $work/arith.calc" \

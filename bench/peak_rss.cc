@@ -1,17 +1,24 @@
 // Runs a command with standard input from a file and standard output thrown
-// away, and writes its peak resident memory in kilobytes.
+// away, and writes its peak resident memory in kilobytes, or with --faults
+// the number of page faults it took.
 //
-//   teku_peak_rss INPUT COMMAND [ARG...]
+//   teku_peak_rss [--faults] INPUT COMMAND [ARG...]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+  bool faults = argc > 1 && std::strcmp(argv[1], "--faults") == 0;
+  if (faults) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s INPUT COMMAND [ARG...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--faults] INPUT COMMAND [ARG...]\n", argv[0]);
     return 2;
   }
   pid_t pid = fork();
@@ -36,6 +43,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s failed\n", argv[2]);
     return 1;
   }
-  std::printf("%ld\n", usage.ru_maxrss);
+  std::printf("%ld\n", faults ? usage.ru_minflt + usage.ru_majflt : usage.ru_maxrss);
   return 0;
 }
