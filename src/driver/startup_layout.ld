@@ -31,6 +31,9 @@ SECTIONS
     *(.text._ZN4teku10PaddedCopy*)
     *(.text._ZN4teku12IsDirectUtf8*)
     *(.text._ZN4teku16EvaluateUtf8Line*)
+    /* The sentence loop for UTF-8 (just under 4 KB) on a page of its own:
+       where it straddled two pages, files of arithmetic ran some 4% slower. */
+    . = ALIGN(4096);
     *(.text._ZN4teku12_GLOBAL__N_112EvaluateTextINS0_8Utf8Text*)
     /* The stack. */
     *(.text._ZN4teku10ValueStack8AddBlock*)
