@@ -5,7 +5,6 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 
 namespace teku {
 
@@ -20,27 +19,24 @@ struct ExtendedBits {
   uint64_t significand;
 };
 
-// An Extended as its 16 bytes in memory; the last six are padding.
+// An Extended as its 16 bytes in memory; the last six are padding (bytes,
+// so that a cast of a value leaves them merely unspecified).
 struct ExtendedImage {
   uint64_t significand;
   uint16_t sign_exponent;
-  uint16_t padding[3];
+  unsigned char padding[6];
 };
 static_assert(sizeof(ExtendedImage) == sizeof(Extended));
 
 // constexpr, so that tables of Extended constants given by their bits are
 // built by the compiler and not by code run at every start.
 constexpr Extended FromBits(uint16_t sign_exponent, uint64_t significand) {
-  return std::bit_cast<Extended>(ExtendedImage{significand, sign_exponent, {0, 0, 0}});
+  return std::bit_cast<Extended>(ExtendedImage{significand, sign_exponent, {}});
 }
 
 inline ExtendedBits ToBits(Extended v) {
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &v, sizeof v);
-  ExtendedBits b;
-  std::memcpy(&b.significand, bytes, 8);
-  std::memcpy(&b.sign_exponent, bytes + 8, 2);
-  return b;
+  const ExtendedImage image = std::bit_cast<ExtendedImage>(v);
+  return {image.sign_exponent, image.significand};
 }
 
 inline int ExponentField(Extended v) { return ToBits(v).sign_exponent & 0x7FFF; }
