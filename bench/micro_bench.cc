@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "driver/decode.h"
-#include "driver/encoding.h"
-#include "driver/output.h"
+#include "text/encoding.h"
+#include "text/output.h"
 #include "driver/run.h"
 #include "driver/sentence.h"
 #include "operations/elementary.h"

@@ -5,7 +5,7 @@ input on which they differ in standard output, standard error or exit status.
     fuzz/differential.py OLD_BINARY NEW_BINARY [--cases N] [--seed S]
 
 Each case is one input, made from the word table (src/reading/word_table.h),
-the end words (src/driver/texts.h) and a grammar of numbers in all their
+the end words (src/text/texts.h) and a grammar of numbers in all their
 forms, comments, annotations, filler text and broken bytes. A case is run in
 one of three ways: the text as the first argument; lines of UTF-8 on
 standard input; lines of Shift-JIS (CP932) on standard input. Standard input

@@ -45,7 +45,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/encoding.h"
+#include "text/encoding.h"
 #include "driver/run.h"
 
 namespace {

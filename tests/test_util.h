@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/output.h"
+#include "text/output.h"
 #include "driver/run.h"
 #include "values/extended.h"
 #include "values/run_state.h"

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "driver/quick_decode.h"
-#include "driver/texts.h"
-#include "values/run_state.h"
+#include "text/texts.h"
+#include "text/line_buffer.h"
 
 namespace teku {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/encoding.h"
-#include "driver/texts.h"
+#include "text/encoding.h"
+#include "text/texts.h"
 
 namespace teku {
 

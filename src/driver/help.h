@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "driver/output.h"
+#include "text/output.h"
 
 namespace teku {
 

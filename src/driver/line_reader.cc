@@ -1,8 +1,8 @@
 #include "driver/line_reader.h"
 
 #include "driver/decode.h"
-#include "driver/encoding.h"
-#include "values/run_state.h"
+#include "text/encoding.h"
+#include "text/line_buffer.h"
 
 #include <errno.h>
 #include <unistd.h>

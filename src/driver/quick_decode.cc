@@ -6,9 +6,9 @@
 #include <array>
 #include <cstring>
 
-#include "driver/texts.h"
+#include "text/texts.h"
 #include "reading/word_table.h"
-#include "values/run_state.h"
+#include "text/line_buffer.h"
 
 namespace teku {
 namespace {

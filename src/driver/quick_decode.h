@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/texts.h"
+#include "text/texts.h"
 #include "reading/word_table.h"
 
 namespace teku {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/encoding.h"
+#include "text/encoding.h"
 #include "driver/line_reader.h"
-#include "driver/output.h"
+#include "text/output.h"
 
 namespace teku {
 

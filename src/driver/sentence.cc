@@ -6,7 +6,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "driver/chars.h"
+#include "text/chars.h"
 #include "driver/quick_decode.h"
 #include "operations/dispatch.h"
 #include "reading/number_reader.h"

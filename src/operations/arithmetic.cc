@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/chars.h"
+#include "text/chars.h"
 #include "operations/steps.h"
 #include "values/stack_words.h"
 

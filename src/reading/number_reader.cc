@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/chars.h"
-#include "driver/texts.h"
+#include "text/chars.h"
+#include "text/texts.h"
 #include "operations/elementary.h"
 #include "values/scale.h"
 #include "values/stack_words.h"

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "values/run_state.h"
 
 namespace teku {
 

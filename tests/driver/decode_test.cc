@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/encoding.h"
+#include "text/encoding.h"
 #include "driver/run.h"
 #include "values/run_state.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "driver/encoding.h"
-#include "driver/output.h"
+#include "text/encoding.h"
+#include "text/output.h"
 #include "driver/sentence.h"
 #include "values/format.h"
 #include "values/run_state.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "driver/encoding.h"
+#include "text/encoding.h"
 #include "driver/line_reader.h"
-#include "driver/output.h"
+#include "text/output.h"
 #include "test_util.h"
 
 namespace teku {

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "driver/output.h"
+#include "text/output.h"
 #include "test_util.h"
 #include "values/extended.h"
 #include "values/run_state.h"

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/output.h"
+#include "text/output.h"
 #include "test_util.h"
 #include "values/extended.h"
 #include "values/run_state.h"

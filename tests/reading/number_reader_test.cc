@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cstdlib>
 
-#include "driver/output.h"
+#include "text/output.h"
 #include "test_util.h"
 #include "values/format.h"
 #include "values/stack_words.h"

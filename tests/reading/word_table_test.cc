@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/chars.h"
+#include "text/chars.h"
 #include "test_util.h"
 
 namespace teku {

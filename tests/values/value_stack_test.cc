@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/output.h"
+#include "text/output.h"
 #include "values/stack_words.h"
 
 namespace teku {

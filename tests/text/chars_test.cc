@@ -1,4 +1,4 @@
-#include "driver/chars.h"
+#include "text/chars.h"
 
 #include <gtest/gtest.h>
 

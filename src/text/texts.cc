@@ -1,4 +1,4 @@
-#include "driver/texts.h"
+#include "text/texts.h"
 
 namespace teku::texts {
 

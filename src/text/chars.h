@@ -1,11 +1,11 @@
 // The character model of the text being evaluated: Shift-JIS, where a byte in
 // the lead-byte set starts a two-byte character.
-#ifndef TEKU_DRIVER_CHARS_H_
-#define TEKU_DRIVER_CHARS_H_
+#ifndef TEKU_TEXT_CHARS_H_
+#define TEKU_TEXT_CHARS_H_
 
 #include <string_view>
 
-#include "values/run_state.h"
+#include "text/line_buffer.h"
 
 namespace teku {
 
@@ -38,4 +38,4 @@ void SkipComment(LineBuffer& line);
 
 }  // namespace teku
 
-#endif  // TEKU_DRIVER_CHARS_H_
+#endif  // TEKU_TEXT_CHARS_H_

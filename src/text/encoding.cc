@@ -1,4 +1,4 @@
-#include "driver/encoding.h"
+#include "text/encoding.h"
 
 #include <errno.h>
 #include <iconv.h>

@@ -1,8 +1,8 @@
-#include "driver/texts.h"
+#include "text/texts.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/encoding.h"
+#include "text/encoding.h"
 #include "reading/word_table.h"
 
 namespace teku {

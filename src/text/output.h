@@ -1,14 +1,14 @@
 // Output: everything teku writes on standard output goes through here. Text is
 // handed over as Shift-JIS (or ASCII) and written in the current output
 // encoding; bytes are gathered and written in large pieces.
-#ifndef TEKU_DRIVER_OUTPUT_H_
-#define TEKU_DRIVER_OUTPUT_H_
+#ifndef TEKU_TEXT_OUTPUT_H_
+#define TEKU_TEXT_OUTPUT_H_
 
 #include <string>
 #include <string_view>
 
-#include "driver/encoding.h"
-#include "driver/texts.h"
+#include "text/encoding.h"
+#include "text/texts.h"
 
 namespace teku {
 
@@ -52,4 +52,4 @@ class Output {
 
 }  // namespace teku
 
-#endif  // TEKU_DRIVER_OUTPUT_H_
+#endif  // TEKU_TEXT_OUTPUT_H_

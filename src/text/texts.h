@@ -1,6 +1,6 @@
 // The fixed texts teku writes, each in Shift-JIS and in UTF-8.
-#ifndef TEKU_DRIVER_TEXTS_H_
-#define TEKU_DRIVER_TEXTS_H_
+#ifndef TEKU_TEXT_TEXTS_H_
+#define TEKU_TEXT_TEXTS_H_
 
 #include <string_view>
 
@@ -36,4 +36,4 @@ inline constexpr Text kNumberAndBracketChars = {
 
 }  // namespace teku
 
-#endif  // TEKU_DRIVER_TEXTS_H_
+#endif  // TEKU_TEXT_TEXTS_H_

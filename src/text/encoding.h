@@ -1,7 +1,7 @@
 // Conversion between the terminal's encoding and the Shift-JIS (code page 932)
 // bytes that evaluation always sees.
-#ifndef TEKU_DRIVER_ENCODING_H_
-#define TEKU_DRIVER_ENCODING_H_
+#ifndef TEKU_TEXT_ENCODING_H_
+#define TEKU_TEXT_ENCODING_H_
 
 #include <string>
 #include <string_view>
@@ -31,4 +31,4 @@ Encoding EncodingOfLocaleName(std::string_view locale);
 
 }  // namespace teku
 
-#endif  // TEKU_DRIVER_ENCODING_H_
+#endif  // TEKU_TEXT_ENCODING_H_

@@ -1,9 +1,9 @@
-#include "driver/output.h"
+#include "text/output.h"
 
 #include <errno.h>
 #include <unistd.h>
 
-#include "driver/chars.h"
+#include "text/chars.h"
 
 namespace teku {
 

@@ -1,4 +1,4 @@
-#include "driver/chars.h"
+#include "text/chars.h"
 
 namespace teku {
 
