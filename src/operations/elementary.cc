@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "operations/exponent_range.h"
 #include "operations/fast_math.h"
 
 namespace teku {
@@ -19,6 +20,10 @@ constexpr mpfr_exp_t kEmax = 16384;
 // Working precision for the exact values that are not one MPFR function.
 constexpr mpfr_prec_t kWide = 256;
 
+// MPFR's exponent range is per thread (Debian builds MPFR thread-safe), as
+// is everything here: each thread that evaluates has its own scratch values,
+// and its range is Extended's from the scratch's construction on, but for
+// the span of an ExponentRange below.
 struct Scratch {
   mpfr_t a, b, r, w1, w2, w3;
   Scratch() {
@@ -31,7 +36,7 @@ struct Scratch {
 };
 
 Scratch& S() {
-  static Scratch s;
+  thread_local Scratch s;
   return s;
 }
 
@@ -49,11 +54,10 @@ Extended Finish(mpfr_ptr r, int t) {
 template <typename F>
 Extended Wide(F compute) {
   Scratch& s = S();
-  mpfr_set_emin(mpfr_get_emin_min());
-  mpfr_set_emax(mpfr_get_emax_max());
-  compute(s);
-  mpfr_set_emin(kEmin);
-  mpfr_set_emax(kEmax);
+  {
+    ExponentRange full;
+    compute(s);
+  }
   int t = mpfr_set(s.r, s.w1, MPFR_RNDN);
   return Finish(s.r, t);
 }

@@ -35,6 +35,8 @@
 // bound B on |computed - exact| / |exact|; the rounding test uses 2B (see
 // RoundingTest for why the factor 2 makes the test sound).
 
+#include "operations/exponent_range.h"
+
 namespace teku::fast {
 namespace {
 
@@ -194,9 +196,7 @@ Tables MakeTables() {
   Tables t;
   Builder b;
   // The tables lie well inside any exponent range MPFR may be set to.
-  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(mpfr_get_emin_min());
-  mpfr_set_emax(mpfr_get_emax_max());
+  ExponentRange full;
 
   mpfr_const_log2(b.v, MPFR_RNDN);
   mpfr_ui_div(b.v, 64, b.v, MPFR_RNDN);
@@ -257,9 +257,6 @@ Tables MakeTables() {
     t.atan_j[j] = b.ToDD(b.v);
   }
   t.fifth = b.Reciprocal(5);
-
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
   return t;
 }
 
@@ -411,9 +408,7 @@ struct TwoOverPiBits {
 
 TwoOverPiBits MakeTwoOverPiBits() {
   TwoOverPiBits t;
-  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(mpfr_get_emin_min());
-  mpfr_set_emax(mpfr_get_emax_max());
+  ExponentRange full;
   mpfr_t v, w;
   mpfr_inits2(64 * 264 + 64, v, w, static_cast<mpfr_ptr>(nullptr));
   mpfr_const_pi(v, MPFR_RNDN);
@@ -426,8 +421,6 @@ TwoOverPiBits MakeTwoOverPiBits() {
     mpfr_sub(v, v, w, MPFR_RNDN);
   }
   mpfr_clears(v, w, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
   return t;
 }
 
