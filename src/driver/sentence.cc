@@ -380,45 +380,6 @@ const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const u
   return nullptr;
 }
 
-// The lines of a block need no search for their ends beyond LF, and little
-// look at their encoding. A line of 16 bytes or more is no end word. In a
-// UTF-8 block, every line has been checked, and reading it as it is gives
-// what Decode would make of it: EvaluateUtf8Line's reading, or for a line
-// of ASCII only, EvaluateLine's, which is the same for ASCII. A Shift-JIS
-// line is one whose first byte of 0x80 or above lies in its first 16 bytes
-// and can begin no UTF-8 character, which Decode takes as Shift-JIS at
-// once. Other lines (shorter, or the end words among them) are left to the
-// line-by-line reading.
-template <typename Text>
-LineBuffer EvaluateLines(RunState& run, LineBuffer block, const char*& next) {
-  const unsigned char* p = Front(block);
-  const unsigned char* const block_end = p + block.size();
-  const __m128i lf = _mm_set1_epi8('\n');
-  next = reinterpret_cast<const char*>(p);
-  while (p < block_end && !run.stop && !run.out.failed()) {
-    __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(head, lf)) != 0) break;
-    if constexpr (!Text::kHandsBack) {
-      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(head));
-      if (high == 0 || p[__builtin_ctz(high)] >= 0xC2) break;
-    }
-    // The block ends with an LF, so the search stops within it.
-    const unsigned char* end = p + 16;
-    unsigned at;
-    while ((at = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end)), lf)))) == 0)
-      end += 16;
-    end += __builtin_ctz(at);
-    next = reinterpret_cast<const char*>(end + 1);
-    const unsigned char* rest = EvaluateText<Text>(run, p, end);
-    if constexpr (Text::kHandsBack) {
-      if (rest != nullptr) return run.stop ? LineBuffer() : View(rest, end);
-    }
-    p = end + 1;
-  }
-  return LineBuffer();
-}
-
 }  // namespace
 
 void EvaluateLine(RunState& run, LineBuffer line) {
@@ -431,14 +392,6 @@ LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line) {
   const unsigned char* const end = p + line.size();
   const unsigned char* rest = EvaluateText<Utf8Text>(run, p, end);
   return rest != nullptr && !run.stop ? View(rest, end) : LineBuffer();
-}
-
-LineBuffer EvaluateUtf8Lines(RunState& run, LineBuffer block, const char*& next) {
-  return EvaluateLines<Utf8Text>(run, block, next);
-}
-
-void EvaluateShiftJisLines(RunState& run, LineBuffer block, const char*& next) {
-  EvaluateLines<ShiftJisText>(run, block, next);
 }
 
 }  // namespace teku

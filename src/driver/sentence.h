@@ -18,26 +18,6 @@ void EvaluateLine(RunState& run, LineBuffer line);
 // the whole line has been evaluated or the stop flag is set.
 LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line);
 
-// Evaluates the lines of `block` one after the other, as the line-by-line
-// reading would (Decode, then EvaluateUtf8Line). The block is whole lines,
-// each ended by LF (none by CR or 0x1A), every one of them a text
-// IsDirectUtf8 accepts, with the padding after the block. Stops at the stop
-// flag, at a failed write, or before a line shorter than 16 bytes, which
-// the line-by-line reading takes (for the end words among them). `next` is
-// kept at the start of the line after the one being evaluated, so that it
-// is right even when an exception leaves that line half done. Returns the
-// rest of a line that handed it back, to be converted and given to
-// EvaluateLine (`next` is then after that line); otherwise an empty text.
-LineBuffer EvaluateUtf8Lines(RunState& run, LineBuffer block, const char*& next);
-
-// The same for a block of Shift-JIS lines, as the line-by-line reading
-// would evaluate them (Decode, then EvaluateLine): whole lines, each ended
-// by LF (none by CR or 0x1A), with the padding after the block. Stops as
-// above, and also before a line whose first 16 bytes are ASCII or whose
-// first byte of 0x80 or above can begin a UTF-8 character (0xC2 to 0xF4 are
-// tried as UTF-8 first).
-void EvaluateShiftJisLines(RunState& run, LineBuffer block, const char*& next);
-
 }  // namespace teku
 
 #endif  // TEKU_DRIVER_SENTENCE_H_

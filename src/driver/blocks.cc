@@ -1,0 +1,83 @@
+#include "driver/blocks.h"
+
+#include <emmintrin.h>
+
+#include <new>
+
+#include "driver/evaluate.h"
+#include "driver/sentence.h"
+
+namespace teku {
+namespace {
+
+inline const unsigned char* Front(LineBuffer line) { return reinterpret_cast<const unsigned char*>(line.data()); }
+
+// Evaluates the lines of `block` one after the other (see the header for
+// why this equals the line-by-line reading). Stops at the stop flag, at a
+// failed write, or before a line the block does not take. `next` is kept at
+// the start of the line after the one being evaluated, so that it is right
+// even when an exception leaves that line half done. Returns the rest of a
+// UTF-8 line that handed it back, to be converted and evaluated (`next` is
+// then after that line); otherwise an empty text.
+template <bool kUtf8>
+LineBuffer EvaluateLines(RunState& run, LineBuffer block, const char*& next) {
+  const unsigned char* p = Front(block);
+  const unsigned char* const block_end = p + block.size();
+  const __m128i lf = _mm_set1_epi8('\n');
+  next = reinterpret_cast<const char*>(p);
+  while (p < block_end && !run.stop && !run.out.failed()) {
+    // A line of fewer than 16 bytes (an LF among them) is left to the
+    // line-by-line reading.
+    __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(head, lf)) != 0) break;
+    if constexpr (!kUtf8) {
+      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(head));
+      if (high == 0 || p[__builtin_ctz(high)] >= 0xC2) break;
+    }
+    // The block ends with an LF, so the search stops within it.
+    const unsigned char* end = p + 16;
+    unsigned at;
+    while ((at = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end)), lf)))) == 0)
+      end += 16;
+    end += __builtin_ctz(at);
+    next = reinterpret_cast<const char*>(end + 1);
+    LineBuffer line(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
+    if constexpr (kUtf8) {
+      LineBuffer rest = EvaluateUtf8Line(run, line);
+      if (!rest.empty()) return rest;
+    } else {
+      EvaluateLine(run, line);
+    }
+    p = end + 1;
+  }
+  return LineBuffer();
+}
+
+}  // namespace
+
+void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage, bool utf8) {
+  for (;;) {
+    std::string_view block = input.Block(utf8);
+    if (block.empty()) return;
+    const char* next = block.data();
+    LineBuffer rest;
+    try {
+      if (utf8)
+        rest = EvaluateLines<true>(run, block, next);
+      else
+        EvaluateLines<false>(run, block, next);
+      if (!rest.empty()) EvaluateRest(run, rest, storage);
+    } catch (const std::bad_alloc&) {
+      ReportTextOutOfMemory(run, storage);
+    }
+    input.Take(static_cast<size_t>(next - block.data()));
+    if (run.stop || run.out.failed()) return;
+    // Stopped before a line that is not one for the block: the line-by-line
+    // reading takes it. (After a rest, or at the block's end, the next block
+    // goes on.)
+    if (rest.empty() && next != block.data() + block.size()) return;
+  }
+}
+
+}  // namespace teku

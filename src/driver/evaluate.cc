@@ -1,0 +1,38 @@
+#include "driver/evaluate.h"
+
+#include <new>
+
+#include "driver/sentence.h"
+#include "values/stack_words.h"
+
+namespace teku {
+
+void ReportTextOutOfMemory(RunState& run, std::string& storage) {
+  storage = std::string();
+  if (!run.stop) ReportNoMemory(run);
+}
+
+void EvaluateRest(RunState& run, LineBuffer rest, std::string& storage) {
+  Decoded converted = DecodeUtf8(rest, storage);
+  if (converted.out_of_memory) {
+    ReportTextOutOfMemory(run, storage);
+    return;
+  }
+  EvaluateLine(run, converted.text);
+}
+
+void EvaluateDecoded(RunState& run, const Decoded& line, std::string& storage) {
+  if (run.stop) return;
+  try {
+    if (!line.utf8) {
+      EvaluateLine(run, line.text);
+      return;
+    }
+    LineBuffer rest = EvaluateUtf8Line(run, line.text);
+    if (!rest.empty()) EvaluateRest(run, rest, storage);
+  } catch (const std::bad_alloc&) {
+    ReportTextOutOfMemory(run, storage);
+  }
+}
+
+}  // namespace teku
