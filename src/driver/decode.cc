@@ -9,6 +9,7 @@
 #include "driver/quick_decode.h"
 #include "text/texts.h"
 #include "text/line_buffer.h"
+#include "text/placement.h"
 
 namespace teku {
 
@@ -104,7 +105,7 @@ size_t ChooseDirectUtf8Blocks(const char* p, size_t n) {
 
 // Bytes past the end of the text are masked off, so a character cut short
 // at the end leaves continuation bytes owed.
-bool IsDirectUtf8(std::string_view s) {
+TEKU_STARTUP_CODE bool IsDirectUtf8(std::string_view s) {
   const char* const p = s.data();
   const size_t n = s.size();
   uint64_t owed = 0, bad = 0;

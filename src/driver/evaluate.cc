@@ -4,6 +4,7 @@
 
 #include "driver/sentence.h"
 #include "values/stack_words.h"
+#include "text/placement.h"
 
 namespace teku {
 
@@ -21,7 +22,7 @@ void EvaluateRest(RunState& run, LineBuffer rest, std::string& storage) {
   EvaluateLine(run, converted.text);
 }
 
-void EvaluateDecoded(RunState& run, const Decoded& line, std::string& storage) {
+TEKU_STARTUP_CODE void EvaluateDecoded(RunState& run, const Decoded& line, std::string& storage) {
   if (run.stop) return;
   try {
     if (!line.utf8) {

@@ -1,10 +1,11 @@
 #include "driver/help.h"
 
 #include "driver/option_index.h"
+#include "text/placement.h"
 
 namespace teku {
 
-bool IsHelpOption(std::string_view first_argument) {
+TEKU_STARTUP_CODE bool IsHelpOption(std::string_view first_argument) {
   return OptionIndex(kHelpOptions, first_argument) > 0;
 }
 

@@ -1,10 +1,11 @@
 #include "driver/option_index.h"
+#include "text/placement.h"
 
 #include <array>
 
 namespace teku {
 
-unsigned OptionIndex(std::string_view list, std::string_view argument) {
+TEKU_STARTUP_CODE unsigned OptionIndex(std::string_view list, std::string_view argument) {
   constexpr size_t kMaxItems = 20;
   constexpr size_t kMaxItemLength = 20;
   std::array<std::string_view, kMaxItems> items;

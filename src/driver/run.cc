@@ -9,6 +9,7 @@
 #include "driver/help.h"
 #include "text/line_buffer.h"
 #include "values/stack_words.h"
+#include "text/placement.h"
 
 namespace teku {
 namespace {
@@ -19,7 +20,7 @@ std::string StreamError(const char* stream, int err) {
 
 }  // namespace
 
-void EvaluateArgument(RunState& run, std::string_view arg, std::string& storage) {
+TEKU_STARTUP_CODE void EvaluateArgument(RunState& run, std::string_view arg, std::string& storage) {
   // The argument is evaluated from a copy that has the padding after it.
   std::string copy;
   LineBuffer text;
@@ -66,7 +67,7 @@ LinesEnd ReadLines(RunState& run, LineReader& input, std::string& storage) {
   }
 }
 
-void FinishRun(RunState& run) {
+TEKU_STARTUP_CODE void FinishRun(RunState& run) {
   if (!run.stop) {
     ShowTop(run);
     run.out.EndLine();
@@ -74,7 +75,7 @@ void FinishRun(RunState& run) {
   ClearStack(run);
 }
 
-int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
+TEKU_STARTUP_CODE int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
                std::string& error) {
   if (IsHelpOption(args.empty() ? std::string_view() : args[0])) {
     WriteHelp(out);

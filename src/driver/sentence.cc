@@ -13,6 +13,7 @@
 #include "reading/word_table.h"
 #include "values/scale.h"
 #include "values/stack_words.h"
+#include "text/placement.h"
 
 namespace teku {
 namespace {
@@ -86,7 +87,7 @@ constexpr Utf8Kinds BuildUtf8Kinds() {
   return k;
 }
 
-constexpr Utf8Kinds kUtf8Kinds = BuildUtf8Kinds();
+TEKU_STARTUP_DATA constexpr Utf8Kinds kUtf8Kinds = BuildUtf8Kinds();
 
 // Every character with a kind of its own in Shift-JIS has its UTF-8 form in
 // the table, and every word begins with a three-byte character.
@@ -292,8 +293,10 @@ inline bool Settle(RunState& run, Extended top) {
 //
 // Returns where UTF-8 text was handed back, with everything before it
 // evaluated and no number held; nullptr when the line is done.
+// Inlined into the one function for each encoding, so that each loop lies
+// where that function is placed.
 template <typename Text>
-const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const unsigned char* const end) {
+[[gnu::always_inline]] inline const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const unsigned char* const end) {
   assert(EndsLine(*end));
   ValueStack& stack = run.stack;
   Held held;
@@ -387,7 +390,7 @@ void EvaluateLine(RunState& run, LineBuffer line) {
   EvaluateText<ShiftJisText>(run, p, p + line.size());
 }
 
-LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line) {
+TEKU_STARTUP_LOOP LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line) {
   const unsigned char* p = Front(line);
   const unsigned char* const end = p + line.size();
   const unsigned char* rest = EvaluateText<Utf8Text>(run, p, end);

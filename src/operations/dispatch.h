@@ -8,6 +8,7 @@
 
 #include "operations/arithmetic.h"
 #include "values/run_state.h"
+#include "text/placement.h"
 
 namespace teku {
 
@@ -24,7 +25,7 @@ constexpr std::array<ArithmeticFamily, 84> BuildFamilies() {
   for (int op : {14, 15, 16, 17, 83}) f[op] = ArithmeticFamily::kDivide;
   return f;
 }
-inline constexpr std::array<ArithmeticFamily, 84> kArithmeticFamily = BuildFamilies();
+TEKU_STARTUP_INLINE_DATA(arithmetic_family) inline constexpr std::array<ArithmeticFamily, 84> kArithmeticFamily = BuildFamilies();
 
 // Calls visit with the operation of an arithmetic family (std::plus and its
 // kin on Extended); false, calling nothing, for kNone.

@@ -1,4 +1,5 @@
 #include "reading/word_table.h"
+#include "text/placement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,7 +53,7 @@ static_assert([] {
 
 constexpr WordIndex kWordIndex = BuildWordIndex();
 constexpr WordPatterns kWordPatterns = BuildPatterns<WordPatterns>(ShiftJisPattern);
-constexpr Utf8WordPatterns kUtf8WordPatterns = BuildPatterns<Utf8WordPatterns>(Utf8Pattern);
+TEKU_STARTUP_DATA constexpr Utf8WordPatterns kUtf8WordPatterns = BuildPatterns<Utf8WordPatterns>(Utf8Pattern);
 
 int FindWord(std::string_view text) {
   if (text.size() < 2) return 0;

@@ -1,4 +1,5 @@
 #include "text/encoding.h"
+#include "text/placement.h"
 
 #include <errno.h>
 #include <iconv.h>
@@ -137,7 +138,7 @@ void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
   });
 }
 
-Encoding EncodingOfLocaleName(std::string_view locale) {
+TEKU_STARTUP_CODE Encoding EncodingOfLocaleName(std::string_view locale) {
   size_t dot = locale.find('.');
   if (dot == std::string_view::npos) return Encoding::kUtf8;
   std::string_view codeset = locale.substr(dot + 1);
@@ -150,7 +151,7 @@ Encoding EncodingOfLocaleName(std::string_view locale) {
   return Encoding::kUtf8;
 }
 
-Encoding LocaleEncoding() {
+TEKU_STARTUP_CODE Encoding LocaleEncoding() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* v = std::getenv(name);
     if (v && *v) return EncodingOfLocaleName(v);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/placement.h"
+
 namespace teku {
 
 // The text still to be evaluated; readers remove what they recognise from
@@ -23,7 +25,7 @@ constexpr bool EndsLine(unsigned char c) { return c == '\n' || c == '\r' || c ==
 // A copy of the text in `storage` with that padding after it (an LF, then
 // more); the view of the text in the copy. Throws std::bad_alloc when the
 // copy does not fit in memory.
-inline LineBuffer PaddedCopy(std::string_view text, std::string& storage) {
+TEKU_STARTUP_INLINE_CODE(padded_copy) inline LineBuffer PaddedCopy(std::string_view text, std::string& storage) {
   storage.reserve(text.size() + kLinePadding);
   storage.assign(text);
   storage.append(kLinePadding, '\n');

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "text/chars.h"
+#include "text/placement.h"
 
 namespace teku {
 
@@ -24,7 +25,7 @@ void Output::Sjis(std::string_view s) {
   }
 }
 
-bool Output::Flush() {
+TEKU_STARTUP_CODE bool Output::Flush() {
   if (fd_ < 0) return !failed();
   if (failed()) {
     buffer_.clear();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "values/scale.h"
+#include "text/placement.h"
 
 namespace teku {
 namespace {
@@ -63,7 +64,7 @@ void KeepDigits(Digits& g, int k) {
   }
 }
 
-void PadTo18(std::string& out, size_t start) {
+TEKU_STARTUP_CODE void PadTo18(std::string& out, size_t start) {
   size_t len = out.size() - start;
   if (len < kWidth) out.insert(start, kWidth - len, ' ');
 }
@@ -72,7 +73,7 @@ void PadTo18(std::string& out, size_t start) {
 
 Extended DisplayLowerBound() { return FromBits(0x3FDD, 0xDBE6FECEBDEDD5BF); }
 
-void FormatValue(Extended x, std::string& out) {
+TEKU_STARTUP_CODE void FormatValue(Extended x, std::string& out) {
   size_t start = out.size();
   if (std::isnan(x) || std::isinf(x)) {
     out += std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");

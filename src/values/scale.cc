@@ -1,4 +1,5 @@
 #include "values/scale.h"
+#include "text/placement.h"
 
 namespace teku {
 
@@ -13,7 +14,7 @@ constexpr Tens MakeTens() {
   for (int j = 0; j < 10; ++j) tens.t[j] = FromBits(kTensBits[j].sign_exponent, kTensBits[j].significand);
   return tens;
 }
-constexpr Tens kTens = MakeTens();
+TEKU_STARTUP_DATA constexpr Tens kTens = MakeTens();
 
 }  // namespace
 
@@ -21,7 +22,7 @@ constexpr Tens kTens = MakeTens();
 // value: one pre-scaling by 10^4096 at most, then one product of the table
 // entries for the set bits of |n| / 8, lowest first, starting from the exact
 // 10^(|n| mod 8), then a single multiplication or division.
-Extended ScaleByPowerOfTenSteps(Extended v, int64_t n) {
+TEKU_STARTUP_CODE Extended ScaleByPowerOfTenSteps(Extended v, int64_t n) {
   const Extended t4096 = kTens.t[9];
   if (n > 4096) {
     v = v * t4096;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "values/extended.h"
+#include "text/placement.h"
 
 namespace teku {
 
@@ -24,7 +25,7 @@ inline constexpr ExtendedBits kTensBits[10] = {
 };
 
 // The exact powers 10^0 ... 10^7.
-inline constexpr Extended kSmallTens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+TEKU_STARTUP_INLINE_DATA(small_tens) inline constexpr Extended kSmallTens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // ScaleByPowerOfTen for any n.
 Extended ScaleByPowerOfTenSteps(Extended v, int64_t n);

@@ -1,6 +1,7 @@
 #include "values/stack_words.h"
 
 #include "values/format.h"
+#include "text/placement.h"
 
 namespace teku {
 
@@ -14,12 +15,12 @@ void ReportStackEmpty(RunState& run) {
   run.stop = true;
 }
 
-void ClearStack(RunState& run) {
+TEKU_STARTUP_CODE void ClearStack(RunState& run) {
   run.stack.Clear();
   run.stop = false;
 }
 
-void ShowTop(RunState& run) {
+TEKU_STARTUP_CODE void ShowTop(RunState& run) {
   if (run.stack.IsEmpty())
     run.out.Put(texts::kNothingOnStack);
   else

@@ -1,4 +1,5 @@
 #include "values/value_stack.h"
+#include "text/placement.h"
 
 #include <sys/mman.h>
 
@@ -35,7 +36,7 @@ void ValueStack::Enter(size_t block, size_t used) {
   limit_ = base_ + kBlock;
 }
 
-bool ValueStack::AddBlock() {
+TEKU_STARTUP_CODE bool ValueStack::AddBlock() {
   try {
     blocks_.reserve(blocks_.size() + 1);
   } catch (const std::bad_alloc&) {
@@ -64,7 +65,7 @@ bool ValueStack::AddBlock() {
   return true;
 }
 
-void ValueStack::Release(size_t keep) {
+TEKU_STARTUP_CODE void ValueStack::Release(size_t keep) {
   for (size_t i = keep; i < blocks_.size() && i < kHeapBlocks; ++i) delete[] blocks_[i];
   if (blocks_.size() > keep) blocks_.resize(keep);
   size_t slabs = keep > kHeapBlocks ? (keep - kHeapBlocks + kSlabBlocks - 1) / kSlabBlocks : 0;
@@ -74,7 +75,7 @@ void ValueStack::Release(size_t keep) {
   }
 }
 
-bool ValueStack::PushIntoNextBlock(Extended v) {
+TEKU_STARTUP_CODE bool ValueStack::PushIntoNextBlock(Extended v) {
   size_t next = blocks_.empty() ? 0 : block_ + 1;
   if (next == blocks_.size() && !AddBlock()) return false;
   Enter(next, 0);
@@ -92,7 +93,7 @@ bool ValueStack::PopFromBlockBelow(Extended& v) {
   return true;
 }
 
-void ValueStack::Clear() {
+TEKU_STARTUP_CODE void ValueStack::Clear() {
   // Keep one block so that a cleared stack does not allocate again at once.
   Release(blocks_.empty() ? 0 : 1);
   if (blocks_.empty()) {
