@@ -101,7 +101,7 @@ static_assert([] {
     if ((static_cast<unsigned char>(w.utf8[0]) & 0xF0) != 0xE0) return false;
   return true;
 }());
-static_assert(kWordTable[kShowOp - 1].utf8 == "表示");
+static_assert(kWordTable[Index(OpCode::kShow) - 1].utf8 == "表示");
 
 inline LineBuffer View(const unsigned char* p, const unsigned char* end) {
   return LineBuffer(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
@@ -264,7 +264,7 @@ template <typename Text>
     const auto* w = Text::Find(q, static_cast<size_t>(end - q), kind - kFirstWord);
     if (w == nullptr) return;
     Extended y = held.value();
-    if (!VisitArithmetic(kArithmeticFamily[w->op], [&](auto f) { top = f(top, y); })) return;
+    if (!VisitArithmetic(FamilyOfWord(w->op), [&](auto f) { top = f(top, y); })) return;
     held.is = false;
     p = q + w->size;
   }
@@ -310,12 +310,12 @@ template <typename Text>
         continue;
       }
       if constexpr (Text::kHandsBack) {
-        if (w->op == kShowOp) {
+        if (w->op == OpCode::kShow) {
           if (held.is) Push(run, held.value());
           return p;
         }
       }
-      ArithmeticFamily family = kArithmeticFamily[w->op];
+      ArithmeticFamily family = FamilyOfWord(w->op);
       if (held.is) {
         if (family != ArithmeticFamily::kNone && stack.HasOneInBlockAndRoom()) {
           Extended top = stack.Top();
@@ -331,7 +331,7 @@ template <typename Text>
       p += w->size;
       if (VisitArithmetic(family, [&run](auto f) { BinaryArithmetic(run, f); })) continue;
       LineBuffer rest = View(p, end);
-      ExecuteWord(run, rest, static_cast<int>(w->op));
+      ExecuteWord(run, rest, w->op);
       p = Front(rest);
       continue;
     }

@@ -8,62 +8,179 @@
 
 namespace teku {
 
-void ExecuteWord(RunState& run, LineBuffer& line, int op) {
-  if (VisitArithmetic(kArithmeticFamily[op], [&run](auto f) { BinaryArithmetic(run, f); })) return;
+// Every OpCode has its case and there is no default, so that an operation
+// added without one is a compiler warning (-Wswitch).
+void ExecuteWord(RunState& run, LineBuffer& line, OpCode op) {
   switch (op) {
-    case 18: AbsoluteValue(run); break;
-    case 19: Arctangent(run); break;
-    case 20: Cosine(run); break;
-    case 21: Exponential(run); break;
-    case 22: FractionalPart(run); break;
-    case 23: IntegerPart(run); break;
-    case 24: PushE(run); break;
-    case 25: PushPi(run); break;
-    case 26: Sine(run); break;
-    case 27: SquareRoot(run); break;
-    case 28: case 29: case 30: case 31: Square(run); break;
-    case 32: Root(run); break;
-    case 33: Power(run); break;
-    case 34: Tangent(run); break;
-    case 35: Secant(run); break;
-    case 36: Cosecant(run); break;
-    case 37: Cotangent(run); break;
-    case 38: Arcsine(run); break;
-    case 39: Arccosine(run); break;
-    case 40: Arcsecant(run); break;
-    case 41: Arccosecant(run); break;
-    case 42: Arccotangent(run); break;
-    case 43: HyperbolicSine(run); break;
-    case 44: HyperbolicCosine(run); break;
-    case 45: HyperbolicCotangent(run); break;
-    case 46: HyperbolicSecant(run); break;
-    case 47: HyperbolicCosecant(run); break;
-    case 48: InverseHyperbolicSine(run); break;
-    case 49: InverseHyperbolicCosine(run); break;
-    case 50: InverseHyperbolicTangent(run); break;
-    case 51: InverseHyperbolicSecant(run); break;
-    case 52: InverseHyperbolicCosecant(run); break;
-    case 53: InverseHyperbolicCotangent(run); break;
-    case 54: PermutationsWord(run); break;
-    case 55: RepeatedPermutationsWord(run); break;
-    case 56: case 57: CombinationsWord(run); break;
-    case 58: case 59: RepeatedCombinationsWord(run); break;
-    case 60: Average(run); break;
-    case 61: FactorialWord(run); break;
-    case 62: Reciprocal(run); break;
-    case 63: NaturalLog(run); break;
-    case 64: case 65: case 66: RemainderWord(run); break;
-    case 67: case 68: Clear(run); break;
-    case 69: CommonLog(run); break;
-    case 70: Logarithm(run); break;
-    case 71: HyperbolicTangentWord(run); break;
-    case 73: Sum(run); break;
-    case 74: ChangeSign(run); break;
-    case 76: ShowAllValues(run); break;
-    case kShowOp: Show(run, line); break;
-    case 78: Duplicate(run); break;
-    case 79: Drop(run); break;
-    default: break;
+    // The arithmetic words, which FamilyOf tells apart.
+    case OpCode::kAddTasu: case OpCode::kAddTashi: case OpCode::kAddKuwae: case OpCode::kAddKuwaeKana:
+    case OpCode::kAddKasan: case OpCode::kAddAshi: case OpCode::kAddWa: case OpCode::kSubtractHiku:
+    case OpCode::kSubtractHiki: case OpCode::kSubtractHii: case OpCode::kSubtractIn:
+    case OpCode::kSubtractGenzan: case OpCode::kSubtractSa: case OpCode::kMultiplyKake:
+    case OpCode::kMultiplyKakeKanji: case OpCode::kMultiplyJouzan: case OpCode::kMultiplyBai:
+    case OpCode::kMultiplySeki: case OpCode::kDivideWaru: case OpCode::kDivideWatte:
+    case OpCode::kDivideWari: case OpCode::kDivideJozan: case OpCode::kDivideShou:
+      VisitArithmetic(FamilyOfWord(op), [&run](auto f) { BinaryArithmetic(run, f); });
+      break;
+    case OpCode::kAbsoluteValue:
+      AbsoluteValue(run);
+      break;
+    case OpCode::kArctangent:
+      Arctangent(run);
+      break;
+    case OpCode::kCosine:
+      Cosine(run);
+      break;
+    case OpCode::kExponential:
+      Exponential(run);
+      break;
+    case OpCode::kFractionalPart:
+      FractionalPart(run);
+      break;
+    case OpCode::kIntegerPart:
+      IntegerPart(run);
+      break;
+    case OpCode::kE:
+      PushE(run);
+      break;
+    case OpCode::kPi:
+      PushPi(run);
+      break;
+    case OpCode::kSine:
+      Sine(run);
+      break;
+    case OpCode::kSquareRoot:
+      SquareRoot(run);
+      break;
+    case OpCode::kSquareFullWidthTwo: case OpCode::kSquareJijou: case OpCode::kSquareNijou:
+    case OpCode::kSquareHeihou:
+      Square(run);
+      break;
+    case OpCode::kRoot:
+      Root(run);
+      break;
+    case OpCode::kPower:
+      Power(run);
+      break;
+    case OpCode::kTangent:
+      Tangent(run);
+      break;
+    case OpCode::kSecant:
+      Secant(run);
+      break;
+    case OpCode::kCosecant:
+      Cosecant(run);
+      break;
+    case OpCode::kCotangent:
+      Cotangent(run);
+      break;
+    case OpCode::kArcsine:
+      Arcsine(run);
+      break;
+    case OpCode::kArccosine:
+      Arccosine(run);
+      break;
+    case OpCode::kArcsecant:
+      Arcsecant(run);
+      break;
+    case OpCode::kArccosecant:
+      Arccosecant(run);
+      break;
+    case OpCode::kArccotangent:
+      Arccotangent(run);
+      break;
+    case OpCode::kHyperbolicSine:
+      HyperbolicSine(run);
+      break;
+    case OpCode::kHyperbolicCosine:
+      HyperbolicCosine(run);
+      break;
+    case OpCode::kHyperbolicCotangent:
+      HyperbolicCotangent(run);
+      break;
+    case OpCode::kHyperbolicSecant:
+      HyperbolicSecant(run);
+      break;
+    case OpCode::kHyperbolicCosecant:
+      HyperbolicCosecant(run);
+      break;
+    case OpCode::kInverseHyperbolicSine:
+      InverseHyperbolicSine(run);
+      break;
+    case OpCode::kInverseHyperbolicCosine:
+      InverseHyperbolicCosine(run);
+      break;
+    case OpCode::kInverseHyperbolicTangent:
+      InverseHyperbolicTangent(run);
+      break;
+    case OpCode::kInverseHyperbolicSecant:
+      InverseHyperbolicSecant(run);
+      break;
+    case OpCode::kInverseHyperbolicCosecant:
+      InverseHyperbolicCosecant(run);
+      break;
+    case OpCode::kInverseHyperbolicCotangent:
+      InverseHyperbolicCotangent(run);
+      break;
+    case OpCode::kPermutations:
+      PermutationsWord(run);
+      break;
+    case OpCode::kRepeatedPermutations:
+      RepeatedPermutationsWord(run);
+      break;
+    case OpCode::kCombinationsKana: case OpCode::kCombinations:
+      CombinationsWord(run);
+      break;
+    case OpCode::kRepeatedCombinationsKana: case OpCode::kRepeatedCombinations:
+      RepeatedCombinationsWord(run);
+      break;
+    case OpCode::kAverage:
+      Average(run);
+      break;
+    case OpCode::kFactorial:
+      FactorialWord(run);
+      break;
+    case OpCode::kReciprocal:
+      Reciprocal(run);
+      break;
+    case OpCode::kNaturalLog:
+      NaturalLog(run);
+      break;
+    case OpCode::kRemainderYojou: case OpCode::kRemainderAmari: case OpCode::kRemainderAmariKana:
+      RemainderWord(run);
+      break;
+    case OpCode::kClearGo: case OpCode::kClearGoKanji:
+      Clear(run);
+      break;
+    case OpCode::kCommonLog:
+      CommonLog(run);
+      break;
+    case OpCode::kLogarithm:
+      Logarithm(run);
+      break;
+    case OpCode::kHyperbolicTangent:
+      HyperbolicTangentWord(run);
+      break;
+    case OpCode::kSum:
+      Sum(run);
+      break;
+    case OpCode::kChangeSign:
+      ChangeSign(run);
+      break;
+    case OpCode::kShowAll:
+      ShowAllValues(run);
+      break;
+    case OpCode::kShow:
+      Show(run, line);
+      break;
+    case OpCode::kDuplicate:
+      Duplicate(run);
+      break;
+    case OpCode::kDrop:
+      Drop(run);
+      break;
+    case OpCode::kNone:
+      break;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "operations/arithmetic.h"
+#include "operations/op_code.h"
 #include "values/run_state.h"
 #include "text/placement.h"
 
@@ -17,15 +18,36 @@ namespace teku {
 // inline.
 enum class ArithmeticFamily : uint8_t { kNone, kAdd, kSubtract, kMultiply, kDivide };
 
-constexpr std::array<ArithmeticFamily, 84> BuildFamilies() {
-  std::array<ArithmeticFamily, 84> f{};
-  for (int op : {1, 2, 3, 4, 5, 75, 80}) f[op] = ArithmeticFamily::kAdd;
-  for (int op : {6, 7, 8, 9, 10, 81}) f[op] = ArithmeticFamily::kSubtract;
-  for (int op : {11, 12, 13, 72, 82}) f[op] = ArithmeticFamily::kMultiply;
-  for (int op : {14, 15, 16, 17, 83}) f[op] = ArithmeticFamily::kDivide;
+constexpr ArithmeticFamily FamilyOf(OpCode op) {
+  switch (op) {
+    case OpCode::kAddTasu: case OpCode::kAddTashi: case OpCode::kAddKuwae: case OpCode::kAddKuwaeKana:
+    case OpCode::kAddKasan: case OpCode::kAddAshi: case OpCode::kAddWa:
+      return ArithmeticFamily::kAdd;
+    case OpCode::kSubtractHiku: case OpCode::kSubtractHiki: case OpCode::kSubtractHii: case OpCode::kSubtractIn:
+    case OpCode::kSubtractGenzan: case OpCode::kSubtractSa:
+      return ArithmeticFamily::kSubtract;
+    case OpCode::kMultiplyKake: case OpCode::kMultiplyKakeKanji: case OpCode::kMultiplyJouzan:
+    case OpCode::kMultiplyBai: case OpCode::kMultiplySeki:
+      return ArithmeticFamily::kMultiply;
+    case OpCode::kDivideWaru: case OpCode::kDivideWatte: case OpCode::kDivideWari: case OpCode::kDivideJozan:
+    case OpCode::kDivideShou:
+      return ArithmeticFamily::kDivide;
+    default:
+      return ArithmeticFamily::kNone;
+  }
+}
+
+// Indexed by OpCode, kNone included; its size follows the OpCodes.
+using ArithmeticFamilies = std::array<ArithmeticFamily, kOpCodeCount + 1>;
+constexpr ArithmeticFamilies BuildFamilies() {
+  ArithmeticFamilies f{};
+  for (int op = 0; op <= kOpCodeCount; ++op) f[static_cast<size_t>(op)] = FamilyOf(static_cast<OpCode>(op));
   return f;
 }
-TEKU_STARTUP_INLINE_DATA(arithmetic_family) inline constexpr std::array<ArithmeticFamily, 84> kArithmeticFamily = BuildFamilies();
+TEKU_STARTUP_INLINE_DATA(arithmetic_family) inline constexpr ArithmeticFamilies kArithmeticFamily = BuildFamilies();
+
+// The family of a word's operation, by table.
+[[gnu::always_inline]] inline ArithmeticFamily FamilyOfWord(OpCode op) { return kArithmeticFamily[Index(op)]; }
 
 // Calls visit with the operation of an arithmetic family (std::plus and its
 // kin on Extended); false, calling nothing, for kNone.
@@ -41,12 +63,9 @@ template <typename Visit>
   return false;
 }
 
-// The OpCode of 表示, the one word whose operation reads the text after it.
-inline constexpr int kShowOp = 77;
-
-// Performs the operation of OpCode op (1 ... 83). `line` holds the text after
-// the word; only 表示 (kShowOp) looks at it.
-void ExecuteWord(RunState& run, LineBuffer& line, int op);
+// Performs the operation of the word with OpCode op. `line` holds the text
+// after the word; only 表示 (OpCode::kShow) looks at it.
+void ExecuteWord(RunState& run, LineBuffer& line, OpCode op);
 
 }  // namespace teku
 

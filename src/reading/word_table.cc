@@ -26,21 +26,21 @@ template <typename Patterns, typename Make>
 constexpr Patterns BuildPatterns(Make make) {
   const WordIndex ix = BuildWordIndex();
   Patterns t{};
-  for (int k = 0; k < kWordCount; ++k) t.p[k] = make(kWordTable[ix.ops[k] - 1], static_cast<uint32_t>(ix.ops[k]));
+  for (int k = 0; k < kWordCount; ++k) t.p[k] = make(kWordTable[Index(ix.ops[k]) - 1]);
   for (int g = 0; g < ix.groups; ++g) t.p[ix.start[g + 1] - 1].last_in_group = true;
   return t;
 }
 
-constexpr WordPattern ShiftJisPattern(const Word& word, uint32_t op) {
+constexpr WordPattern ShiftJisPattern(const Word& word) {
   std::string_view w = word.sjis;
-  return {Little(w, 0), Little(w, 8), Mask(w.size(), 0), Mask(w.size(), 8), static_cast<uint32_t>(w.size()), op,
-          false};
+  return {Little(w, 0), Little(w, 8), Mask(w.size(), 0), Mask(w.size(), 8), static_cast<uint32_t>(w.size()),
+          word.op, false};
 }
 
-constexpr Utf8WordPattern Utf8Pattern(const Word& word, uint32_t op) {
+constexpr Utf8WordPattern Utf8Pattern(const Word& word) {
   std::string_view w = word.utf8;
   return {Little(w, 0),      Little(w, 8),      Mask(w.size(), 0),  Mask(w.size(), 8),
-          Little(w, 16),     Mask(w.size(), 16), static_cast<uint32_t>(w.size()), op, false};
+          Little(w, 16),     Mask(w.size(), 16), static_cast<uint32_t>(w.size()), word.op, false};
 }
 
 static_assert([] {
@@ -55,15 +55,15 @@ constexpr WordIndex kWordIndex = BuildWordIndex();
 constexpr WordPatterns kWordPatterns = BuildPatterns<WordPatterns>(ShiftJisPattern);
 TEKU_STARTUP_DATA constexpr Utf8WordPatterns kUtf8WordPatterns = BuildPatterns<Utf8WordPatterns>(Utf8Pattern);
 
-int FindWord(std::string_view text) {
-  if (text.size() < 2) return 0;
+OpCode FindWord(std::string_view text) {
+  if (text.size() < 2) return OpCode::kNone;
   int g = kWordIndex.group[FirstChar(text)];
-  if (g == 0) return 0;
+  if (g == 0) return OpCode::kNone;
   // The matcher reads 16 bytes; no word is longer.
   unsigned char padded[16] = {};
   std::memcpy(padded, text.data(), std::min(text.size(), sizeof padded));
   const WordPattern* w = FindWordFrom(padded, text.size(), kWordIndex.start[g - 1]);
-  return w ? static_cast<int>(w->op) : 0;
+  return w ? w->op : OpCode::kNone;
 }
 
 }  // namespace teku

@@ -1,5 +1,5 @@
 // The WordTable: the 83 operation words, in table order. A word's OpCode is
-// its 1-based position.
+// its 1-based position, and each row names it.
 #ifndef TEKU_READING_WORD_TABLE_H_
 #define TEKU_READING_WORD_TABLE_H_
 
@@ -7,104 +7,116 @@
 #include <cstdint>
 #include <string_view>
 
+#include "operations/op_code.h"
+
 
 namespace teku {
 
 struct Word {
   std::string_view sjis;
   std::string_view utf8;
+  OpCode op;
 };
 
-inline constexpr int kWordCount = 83;
+inline constexpr int kWordCount = kOpCodeCount;
 
 // Because the first match wins, a word that begins with another word comes
 // before it (平方根 before 平方, 乗算 and 乗根 before 乗, 自然対数の底 before
 // 自然対数).
 inline constexpr Word kWordTable[kWordCount] = {
-    {"\x82\xBD\x82\xB7", "たす"},  // 1
-    {"\x82\xBD\x82\xB5", "たし"},  // 2
-    {"\x89\xC1\x82\xA6", "加え"},  // 3
-    {"\x82\xAD\x82\xED\x82\xA6", "くわえ"},  // 4
-    {"\x89\xC1\x8E\x5A", "加算"},  // 5
-    {"\x82\xD0\x82\xAD", "ひく"},  // 6
-    {"\x82\xD0\x82\xAB", "ひき"},  // 7
-    {"\x82\xD0\x82\xA2", "ひい"},  // 8
-    {"\x88\xF8", "引"},  // 9
-    {"\x8C\xB8\x8E\x5A", "減算"},  // 10
-    {"\x82\xA9\x82\xAF", "かけ"},  // 11
-    {"\x8A\x7C", "掛"},  // 12
-    {"\x8F\xE6\x8E\x5A", "乗算"},  // 13
-    {"\x82\xED\x82\xE9", "わる"},  // 14
-    {"\x82\xED\x82\xC1", "わっ"},  // 15
-    {"\x8A\x84", "割"},  // 16
-    {"\x8F\x9C\x8E\x5A", "除算"},  // 17
-    {"\x90\xE2\x91\xCE\x92\x6C", "絶対値"},  // 18
-    {"\x8B\x74\x90\xB3\x90\xDA", "逆正接"},  // 19
-    {"\x97\x5D\x8C\xB7", "余弦"},  // 20
-    {"\x8E\x77\x90\x94", "指数"},  // 21
-    {"\x8F\xAC\x90\x94\x95\x94", "小数部"},  // 22
-    {"\x90\xB3\x90\x94\x95\x94", "正数部"},  // 23
-    {"\x8E\xA9\x91\x52\x91\xCE\x90\x94\x82\xCC\x92\xEA", "自然対数の底"},  // 24
-    {"\x89\x7E\x8E\xFC\x97\xA6", "円周率"},  // 25
-    {"\x90\xB3\x8C\xB7", "正弦"},  // 26
-    {"\x95\xBD\x95\xFB\x8D\xAA", "平方根"},  // 27
-    {"\x82\x51\x8F\xE6", "２乗"},  // 28
-    {"\x8E\xA9\x8F\xE6", "自乗"},  // 29
-    {"\x93\xF1\x8F\xE6", "二乗"},  // 30
-    {"\x95\xBD\x95\xFB", "平方"},  // 31
-    {"\x8F\xE6\x8D\xAA", "乗根"},  // 32
-    {"\x8F\xE6", "乗"},  // 33
-    {"\x90\xB3\x90\xDA", "正接"},  // 34
-    {"\x90\xB3\x8A\x84", "正割"},  // 35
-    {"\x97\x5D\x8A\x84", "余割"},  // 36
-    {"\x97\x5D\x90\xDA", "余接"},  // 37
-    {"\x8B\x74\x90\xB3\x8C\xB7", "逆正弦"},  // 38
-    {"\x8B\x74\x97\x5D\x8C\xB7", "逆余弦"},  // 39
-    {"\x8B\x74\x90\xB3\x8A\x84", "逆正割"},  // 40
-    {"\x8B\x74\x97\x5D\x8A\x84", "逆余割"},  // 41
-    {"\x8B\x74\x97\x5D\x90\xDA", "逆余接"},  // 42
-    {"\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x8C\xB7", "双曲線正弦"},  // 43
-    {"\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x8C\xB7", "双曲線余弦"},  // 44
-    {"\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x90\xDA", "双曲線余接"},  // 45
-    {"\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x8A\x84", "双曲線正割"},  // 46
-    {"\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x8A\x84", "双曲線余割"},  // 47
-    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x8C\xB7", "逆双曲線正弦"},  // 48
-    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x8C\xB7", "逆双曲線余弦"},  // 49
-    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x90\xDA", "逆双曲線正接"},  // 50
-    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x8A\x84", "逆双曲線正割"},  // 51
-    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x8A\x84", "逆双曲線余割"},  // 52
-    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x90\xDA", "逆双曲線余接"},  // 53
-    {"\x8F\x87\x97\xF1", "順列"},  // 54
-    {"\x8F\x64\x95\xA1\x8F\x87\x97\xF1", "重複順列"},  // 55
-    {"\x91\x67\x82\xDD\x8D\x87\x82\xED\x82\xB9", "組み合わせ"},  // 56
-    {"\x91\x67\x8D\x87\x82\xB9", "組合せ"},  // 57
-    {"\x8F\x64\x95\xA1\x91\x67\x82\xDD\x8D\x87\x82\xED\x82\xB9", "重複組み合わせ"},  // 58
-    {"\x8F\x64\x95\xA1\x91\x67\x8D\x87\x82\xB9", "重複組合せ"},  // 59
-    {"\x95\xBD\x8B\xCF", "平均"},  // 60
-    {"\x8A\x4B\x8F\xE6", "階乗"},  // 61
-    {"\x8B\x74\x90\x94", "逆数"},  // 62
-    {"\x8E\xA9\x91\x52\x91\xCE\x90\x94", "自然対数"},  // 63
-    {"\x97\x5D\x8F\xE8", "余剰"},  // 64
-    {"\x97\x5D\x82\xE8", "余り"},  // 65
-    {"\x82\xA0\x82\xDC\x82\xE8", "あまり"},  // 66
-    {"\x82\xB2\x94\x6A\x8E\x5A", "ご破算"},  // 67
-    {"\x8C\xE4\x94\x6A\x8E\x5A", "御破算"},  // 68
-    {"\x8F\xED\x97\x70\x91\xCE\x90\x94", "常用対数"},  // 69
-    {"\x91\xCE\x90\x94", "対数"},  // 70
-    {"\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x90\xDA", "双曲線正接"},  // 71
-    {"\x94\x7B", "倍"},  // 72
-    {"\x8D\x87\x8C\x76", "合計"},  // 73
-    {"\x95\x84\x8D\x86\x94\xBD\x93\x5D", "符号反転"},  // 74
-    {"\x91\xAB", "足"},  // 75
-    {"\x91\x53\x95\x5C\x8E\xA6", "全表示"},  // 76
-    {"\x95\x5C\x8E\xA6", "表示"},  // 77
-    {"\x95\xA1\x8E\xCA", "複写"},  // 78
-    {"\x94\x6A\x8A\xFC", "破棄"},  // 79
-    {"\x98\x61", "和"},  // 80
-    {"\x8D\xB7", "差"},  // 81
-    {"\x90\xCF", "積"},  // 82
-    {"\x8F\xA4", "商"},  // 83
+    {"\x82\xBD\x82\xB7", "たす", OpCode::kAddTasu},
+    {"\x82\xBD\x82\xB5", "たし", OpCode::kAddTashi},
+    {"\x89\xC1\x82\xA6", "加え", OpCode::kAddKuwae},
+    {"\x82\xAD\x82\xED\x82\xA6", "くわえ", OpCode::kAddKuwaeKana},
+    {"\x89\xC1\x8E\x5A", "加算", OpCode::kAddKasan},
+    {"\x82\xD0\x82\xAD", "ひく", OpCode::kSubtractHiku},
+    {"\x82\xD0\x82\xAB", "ひき", OpCode::kSubtractHiki},
+    {"\x82\xD0\x82\xA2", "ひい", OpCode::kSubtractHii},
+    {"\x88\xF8", "引", OpCode::kSubtractIn},
+    {"\x8C\xB8\x8E\x5A", "減算", OpCode::kSubtractGenzan},
+    {"\x82\xA9\x82\xAF", "かけ", OpCode::kMultiplyKake},
+    {"\x8A\x7C", "掛", OpCode::kMultiplyKakeKanji},
+    {"\x8F\xE6\x8E\x5A", "乗算", OpCode::kMultiplyJouzan},
+    {"\x82\xED\x82\xE9", "わる", OpCode::kDivideWaru},
+    {"\x82\xED\x82\xC1", "わっ", OpCode::kDivideWatte},
+    {"\x8A\x84", "割", OpCode::kDivideWari},
+    {"\x8F\x9C\x8E\x5A", "除算", OpCode::kDivideJozan},
+    {"\x90\xE2\x91\xCE\x92\x6C", "絶対値", OpCode::kAbsoluteValue},
+    {"\x8B\x74\x90\xB3\x90\xDA", "逆正接", OpCode::kArctangent},
+    {"\x97\x5D\x8C\xB7", "余弦", OpCode::kCosine},
+    {"\x8E\x77\x90\x94", "指数", OpCode::kExponential},
+    {"\x8F\xAC\x90\x94\x95\x94", "小数部", OpCode::kFractionalPart},
+    {"\x90\xB3\x90\x94\x95\x94", "正数部", OpCode::kIntegerPart},
+    {"\x8E\xA9\x91\x52\x91\xCE\x90\x94\x82\xCC\x92\xEA", "自然対数の底", OpCode::kE},
+    {"\x89\x7E\x8E\xFC\x97\xA6", "円周率", OpCode::kPi},
+    {"\x90\xB3\x8C\xB7", "正弦", OpCode::kSine},
+    {"\x95\xBD\x95\xFB\x8D\xAA", "平方根", OpCode::kSquareRoot},
+    {"\x82\x51\x8F\xE6", "２乗", OpCode::kSquareFullWidthTwo},
+    {"\x8E\xA9\x8F\xE6", "自乗", OpCode::kSquareJijou},
+    {"\x93\xF1\x8F\xE6", "二乗", OpCode::kSquareNijou},
+    {"\x95\xBD\x95\xFB", "平方", OpCode::kSquareHeihou},
+    {"\x8F\xE6\x8D\xAA", "乗根", OpCode::kRoot},
+    {"\x8F\xE6", "乗", OpCode::kPower},
+    {"\x90\xB3\x90\xDA", "正接", OpCode::kTangent},
+    {"\x90\xB3\x8A\x84", "正割", OpCode::kSecant},
+    {"\x97\x5D\x8A\x84", "余割", OpCode::kCosecant},
+    {"\x97\x5D\x90\xDA", "余接", OpCode::kCotangent},
+    {"\x8B\x74\x90\xB3\x8C\xB7", "逆正弦", OpCode::kArcsine},
+    {"\x8B\x74\x97\x5D\x8C\xB7", "逆余弦", OpCode::kArccosine},
+    {"\x8B\x74\x90\xB3\x8A\x84", "逆正割", OpCode::kArcsecant},
+    {"\x8B\x74\x97\x5D\x8A\x84", "逆余割", OpCode::kArccosecant},
+    {"\x8B\x74\x97\x5D\x90\xDA", "逆余接", OpCode::kArccotangent},
+    {"\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x8C\xB7", "双曲線正弦", OpCode::kHyperbolicSine},
+    {"\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x8C\xB7", "双曲線余弦", OpCode::kHyperbolicCosine},
+    {"\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x90\xDA", "双曲線余接", OpCode::kHyperbolicCotangent},
+    {"\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x8A\x84", "双曲線正割", OpCode::kHyperbolicSecant},
+    {"\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x8A\x84", "双曲線余割", OpCode::kHyperbolicCosecant},
+    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x8C\xB7", "逆双曲線正弦", OpCode::kInverseHyperbolicSine},
+    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x8C\xB7", "逆双曲線余弦", OpCode::kInverseHyperbolicCosine},
+    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x90\xDA", "逆双曲線正接", OpCode::kInverseHyperbolicTangent},
+    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x8A\x84", "逆双曲線正割", OpCode::kInverseHyperbolicSecant},
+    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x8A\x84", "逆双曲線余割", OpCode::kInverseHyperbolicCosecant},
+    {"\x8B\x74\x91\x6F\x8B\xC8\x90\xFC\x97\x5D\x90\xDA", "逆双曲線余接", OpCode::kInverseHyperbolicCotangent},
+    {"\x8F\x87\x97\xF1", "順列", OpCode::kPermutations},
+    {"\x8F\x64\x95\xA1\x8F\x87\x97\xF1", "重複順列", OpCode::kRepeatedPermutations},
+    {"\x91\x67\x82\xDD\x8D\x87\x82\xED\x82\xB9", "組み合わせ", OpCode::kCombinationsKana},
+    {"\x91\x67\x8D\x87\x82\xB9", "組合せ", OpCode::kCombinations},
+    {"\x8F\x64\x95\xA1\x91\x67\x82\xDD\x8D\x87\x82\xED\x82\xB9", "重複組み合わせ", OpCode::kRepeatedCombinationsKana},
+    {"\x8F\x64\x95\xA1\x91\x67\x8D\x87\x82\xB9", "重複組合せ", OpCode::kRepeatedCombinations},
+    {"\x95\xBD\x8B\xCF", "平均", OpCode::kAverage},
+    {"\x8A\x4B\x8F\xE6", "階乗", OpCode::kFactorial},
+    {"\x8B\x74\x90\x94", "逆数", OpCode::kReciprocal},
+    {"\x8E\xA9\x91\x52\x91\xCE\x90\x94", "自然対数", OpCode::kNaturalLog},
+    {"\x97\x5D\x8F\xE8", "余剰", OpCode::kRemainderYojou},
+    {"\x97\x5D\x82\xE8", "余り", OpCode::kRemainderAmari},
+    {"\x82\xA0\x82\xDC\x82\xE8", "あまり", OpCode::kRemainderAmariKana},
+    {"\x82\xB2\x94\x6A\x8E\x5A", "ご破算", OpCode::kClearGo},
+    {"\x8C\xE4\x94\x6A\x8E\x5A", "御破算", OpCode::kClearGoKanji},
+    {"\x8F\xED\x97\x70\x91\xCE\x90\x94", "常用対数", OpCode::kCommonLog},
+    {"\x91\xCE\x90\x94", "対数", OpCode::kLogarithm},
+    {"\x91\x6F\x8B\xC8\x90\xFC\x90\xB3\x90\xDA", "双曲線正接", OpCode::kHyperbolicTangent},
+    {"\x94\x7B", "倍", OpCode::kMultiplyBai},
+    {"\x8D\x87\x8C\x76", "合計", OpCode::kSum},
+    {"\x95\x84\x8D\x86\x94\xBD\x93\x5D", "符号反転", OpCode::kChangeSign},
+    {"\x91\xAB", "足", OpCode::kAddAshi},
+    {"\x91\x53\x95\x5C\x8E\xA6", "全表示", OpCode::kShowAll},
+    {"\x95\x5C\x8E\xA6", "表示", OpCode::kShow},
+    {"\x95\xA1\x8E\xCA", "複写", OpCode::kDuplicate},
+    {"\x94\x6A\x8A\xFC", "破棄", OpCode::kDrop},
+    {"\x98\x61", "和", OpCode::kAddWa},
+    {"\x8D\xB7", "差", OpCode::kSubtractSa},
+    {"\x90\xCF", "積", OpCode::kMultiplySeki},
+    {"\x8F\xA4", "商", OpCode::kDivideShou},
 };
+
+// Each row carries the OpCode of its position: a word inserted or an
+// operation appended without its row fails here.
+static_assert(std::size(kWordTable) == kOpCodeCount);
+static_assert([] {
+  for (int i = 0; i < kWordCount; ++i)
+    if (Index(kWordTable[i].op) != static_cast<size_t>(i + 1)) return false;
+  return true;
+}());
 
 // Every word begins with a two-byte character. The index maps the first
 // character of a text to the words that begin with it, in table order, so
@@ -116,7 +128,7 @@ struct WordIndex {
   std::array<uint8_t, 65536> group;
   // Groups laid out one after the other: start[g] ... start[g + 1] in `ops`.
   std::array<uint8_t, kWordCount + 1> start;
-  std::array<uint8_t, kWordCount> ops;
+  std::array<OpCode, kWordCount> ops;
   int groups;
 };
 
@@ -139,7 +151,7 @@ constexpr WordIndex BuildWordIndex() {
     ix.group[firsts[g]] = static_cast<uint8_t>(g + 1);
     ix.start[g] = static_cast<uint8_t>(n);
     for (int i = 0; i < kWordCount; ++i)
-      if (FirstChar(kWordTable[i].sjis) == firsts[g]) ix.ops[n++] = static_cast<uint8_t>(i + 1);
+      if (FirstChar(kWordTable[i].sjis) == firsts[g]) ix.ops[n++] = kWordTable[i].op;
   }
   ix.start[groups] = static_cast<uint8_t>(n);
   ix.groups = groups;
@@ -154,7 +166,7 @@ extern const WordIndex kWordIndex;
 struct alignas(64) WordPattern {
   uint64_t lo, hi, lo_mask, hi_mask;
   uint32_t size;
-  uint32_t op;
+  OpCode op;
   bool last_in_group;
   static bool TailMatches(const unsigned char*) { return true; }
 };
@@ -170,7 +182,7 @@ extern const WordPatterns kWordPatterns;
 struct alignas(64) Utf8WordPattern {
   uint64_t lo, hi, lo_mask, hi_mask, tail, tail_mask;
   uint32_t size;
-  uint32_t op;
+  OpCode op;
   bool last_in_group;
   bool TailMatches(const unsigned char* p) const {
     if (size <= 16) return true;
@@ -209,8 +221,8 @@ inline const Utf8WordPattern* FindUtf8WordFrom(const unsigned char* p, size_t av
   return FindWordAt(kUtf8WordPatterns.p + first, p, avail);
 }
 
-// The OpCode of the first word that begins the text, or 0.
-int FindWord(std::string_view text);
+// The OpCode of the first word that begins the text, or OpCode::kNone.
+OpCode FindWord(std::string_view text);
 
 }  // namespace teku
 

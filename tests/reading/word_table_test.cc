@@ -11,16 +11,9 @@ namespace {
 using testing::Arg;
 using testing::Shown;
 
+// ２乗 is found too, though the sentence loop reads its digit first.
 TEST(WordTable, EveryWordIsFoundAtItsOwnOpCode) {
-  for (int op = 1; op <= kWordCount; ++op) {
-    std::string_view w = kWordTable[op - 1].sjis;
-    int found = FindWord(w);
-    if (op == 28) {
-      EXPECT_EQ(found, 28);  // ２乗 is in the table, though the loop reads the digit first
-    } else {
-      EXPECT_EQ(found, op) << kWordTable[op - 1].utf8;
-    }
-  }
+  for (const Word& w : kWordTable) EXPECT_EQ(FindWord(w.sjis), w.op) << w.utf8;
 }
 
 // The first match wins; a word that begins another word must stand before it.
@@ -41,14 +34,20 @@ TEST(WordTable, WordsAreWholeTwoByteCharacters) {
 }
 
 TEST(WordTable, LookupLongerWordsFirstAndOnCharacterBoundaries) {
-  EXPECT_EQ(FindWord("\x95\xBD\x95\xFB\x8D\xAA"), 27);  // 平方根
-  EXPECT_EQ(FindWord("\x95\xBD\x95\xFB"), 31);          // 平方
-  EXPECT_EQ(FindWord("\x8F\xE6\x8D\xAA"), 32);          // 乗根
-  EXPECT_EQ(FindWord("\x8F\xE6\x8E\x5A"), 13);          // 乗算
-  EXPECT_EQ(FindWord("\x8F\xE6"), 33);                  // 乗
-  EXPECT_EQ(FindWord("\x82\xF0"), 0);                   // を
-  EXPECT_EQ(FindWord("\x82"), 0);
-  EXPECT_EQ(FindWord(""), 0);
+  struct {
+    const char* sjis;
+    OpCode op;
+  } cases[] = {
+      {"\x95\xBD\x95\xFB\x8D\xAA", OpCode::kSquareRoot},  // 平方根
+      {"\x95\xBD\x95\xFB", OpCode::kSquareHeihou},        // 平方
+      {"\x8F\xE6\x8D\xAA", OpCode::kRoot},                // 乗根
+      {"\x8F\xE6\x8E\x5A", OpCode::kMultiplyJouzan},      // 乗算
+      {"\x8F\xE6", OpCode::kPower},                        // 乗
+      {"\x82\xF0", OpCode::kNone},                         // を
+      {"\x82", OpCode::kNone},
+      {"", OpCode::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindWord(c.sjis), c.op) << c.sjis;
   // たし inside ... の?? : a word never matches from the second byte of a character.
   EXPECT_EQ(Arg("\xE3\x82\xA2たす"), testing::kStackEmpty);
 }
