@@ -40,8 +40,8 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 WORD_TABLE = ROOT / "src" / "reading" / "word_table.h"
-TEXTS_H = ROOT / "src" / "driver" / "texts.h"
-TEXTS_CC = ROOT / "src" / "driver" / "texts.cc"
+TEXTS_H = ROOT / "src" / "text" / "texts.h"
+TEXTS_CC = ROOT / "src" / "text" / "texts.cc"
 CASE_FILE = pathlib.Path("/tmp/teku-diff-case.bin")
 
 # ---------------------------------------------------------------------------
@@ -51,7 +51,7 @@ CASE_FILE = pathlib.Path("/tmp/teku-diff-case.bin")
 def read_text_pairs(src):
     """The {"sjis", "utf8"} pairs of C++ source text, as (sjis bytes, utf8 str)."""
     pairs = []
-    for m in re.finditer(r'\{\s*((?:"(?:[^"\\]|\\.)*"\s*)+),\s*"((?:[^"\\]|\\.)*)"\s*\}', src):
+    for m in re.finditer(r'\{\s*((?:"(?:[^"\\]|\\.)*"\s*)+),\s*"((?:[^"\\]|\\.)*)"\s*(?:,\s*OpCode::\w+\s*)?\}', src):
         sjis = b"".join(unescape_c(s) for s in re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(1)))
         pairs.append((sjis, m.group(2)))
     return pairs

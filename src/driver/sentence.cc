@@ -42,7 +42,7 @@ constexpr Kinds BuildKinds() {
   for (unsigned c = 0; c < 256; ++c) {
     if (IsLeadByte(static_cast<unsigned char>(c)))
       k.byte[c] = kTwoByte;
-    else if ((c >= '0' && c <= '9') || c == '-')
+    else if (kNumberChars.byte[c].flags & number_chars::kStarts)
       k.byte[c] = kNumber;
     else if (c == '{')
       k.byte[c] = kComment;
@@ -55,8 +55,9 @@ constexpr Kinds BuildKinds() {
     if (words.group[ch]) k.two_byte[ch] = static_cast<uint8_t>(kFirstWord + words.start[words.group[ch] - 1]);
   // Numbers are tried before words, so a word that begins with a digit (２乗)
   // is never found: the digit is read as a number and the rest as a word.
-  for (unsigned ch = 0x824F; ch <= 0x8258; ++ch) k.two_byte[ch] = kNumber;  // ０ ... ９
-  k.two_byte[0x817C] = kNumber;                                             // －
+  for (unsigned lead : {0x81u, 0x82u})
+    for (unsigned trail = 0; trail < 256; ++trail)
+      if (NumberCharOfCode(lead << 8 | trail).flags & number_chars::kStarts) k.two_byte[lead << 8 | trail] = kNumber;
   k.two_byte[0x816F] = kComment;                                            // ｛
   return k;
 }
@@ -81,8 +82,7 @@ constexpr Utf8Kinds BuildUtf8Kinds() {
     const evaluated_chars::Entry e = kEvaluatedChars.entries[i];
     if (e.code_point < 0x800) continue;  // no three-byte form
     k.three[e.code_point] = kKinds.two_byte[e.sjis];
-    const unsigned char code[2] = {static_cast<unsigned char>(e.sjis >> 8), static_cast<unsigned char>(e.sjis)};
-    if (ContinuesNumber(code, code + 2)) k.continues_number[e.code_point / 64] |= uint64_t{1} << (e.code_point % 64);
+    if (NumberCharOfCode(e.sjis).flags & number_chars::kContinues) k.continues_number[e.code_point / 64] |= uint64_t{1} << (e.code_point % 64);
   }
   return k;
 }
@@ -165,7 +165,7 @@ struct Utf8Text {
 
   [[gnu::always_inline]] static bool ContinuesPlainNumber(const unsigned char* q, const unsigned char*) {
     // q is within the line or at its line-end byte, which takes nothing further.
-    if (*q < 0x80) return number_tail::kTable.b[*q] != 0;
+    if (*q < 0x80) return kNumberChars.byte[*q].flags & number_chars::kContinues;
     unsigned cp = CodePoint(q);
     return kUtf8Kinds.continues_number[cp / 64] >> (cp % 64) & 1;
   }
@@ -218,13 +218,12 @@ template <typename Text>
   uint64_t& whole = number.whole;
   size_t& after = number.after;
   // The line-end byte after the line ends these scans.
-  const unsigned char* q = p;
   whole = 0;
-  while (static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+  const unsigned char* q = ScanDigits(p, whole);
   after = 0;
   if (*q == '.') {
     const unsigned char* point = q++;
-    while (static_cast<unsigned>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+    q = ScanDigits(q, whole);
     after = static_cast<size_t>(q - point - 1);
   }
   // At most 18 digits (and a point), exact in a signed 64-bit integer

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "text/chars.h"
 #include "text/texts.h"
 #include "operations/elementary.h"
 #include "values/scale.h"
@@ -64,25 +63,11 @@ std::optional<Extended> Convert(std::string_view text, size_t marker);
 
 char NextNumberChar(LineBuffer& line) {
   if (line.empty()) return 0;
-  unsigned char c = static_cast<unsigned char>(line[0]);
-  if (IsLeadByte(c)) {
-    if (line.size() < 2) return 0;
-    unsigned char c2 = static_cast<unsigned char>(line[1]);
-    char r = 0;
-    if (c == 0x82 && c2 >= 0x4F && c2 <= 0x58) {
-      r = static_cast<char>(c2 - 0x1F);
-    } else if (c == 0x81) {
-      if (c2 == 0x44 || c2 == 0x42) r = '.';       // ． 。
-      else if (c2 == 0x43 || c2 == 0x41) r = ',';  // ， 、
-    }
-    if (r) line.remove_prefix(2);
-    return r;
-  }
-  if ((c >= '0' && c <= '9') || c == '.' || c == ',') {
-    line.remove_prefix(1);
-    return static_cast<char>(c);
-  }
-  return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
+  size_t size = 0;
+  char c = NumberCharAt(p, p + line.size(), size).ascii;
+  if (c) line.remove_prefix(size);
+  return c;
 }
 
 namespace {
@@ -98,20 +83,23 @@ bool ReadPlainNumber(RunState& run, LineBuffer& line, bool negative) {
   const unsigned char* end = p + line.size();
   const unsigned char* q = p;
   uint64_t whole = 0;
-  int digits = 0, after_point = 0;
+  long digits = 0, after_point = 0;
   bool point = false;
-  for (; q < end; ++q) {
-    unsigned c = *q;
-    if (c - '0' <= 9u) {
-      if (++digits > 19) return false;
-      whole = whole * 10 + (c - '0');
-      after_point += point;
-    } else if (c == '.') {
+  // The line-end byte after the line ends the scans.
+  for (;;) {
+    const unsigned char* run_end = ScanDigits(q, whole);
+    digits += run_end - q;
+    if (point) after_point += run_end - q;
+    q = run_end;
+    if (digits > 19) return false;
+    if (q == end) break;
+    if (*q == '.') {
       if (point) return false;
       point = true;
-    } else if (c != ',') {
+    } else if (*q != ',') {
       break;
     }
+    ++q;
   }
   if (digits == 0 && !point) return false;
   // What is left could only be a full-width number character or an exponent

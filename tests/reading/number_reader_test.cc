@@ -23,11 +23,20 @@ struct Read {
   std::string rest;
 };
 
+// Whether a number begins at the front of the line.
+bool StartsNumber(LineBuffer line) {
+  if (line.empty()) return false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
+  size_t size = 0;
+  return NumberCharAt(p, p + line.size(), size).flags & number_chars::kStarts;
+}
+
 Read ReadAll(std::string_view sjis) {
   Output out(-1, Encoding::kShiftJis);
   RunState run(out);
-  LineBuffer line = sjis;
-  while (IsNumberStart(line) && !run.stop) ReadNumber(run, line);
+  std::string storage;
+  LineBuffer line = PaddedCopy(sjis, storage);
+  while (StartsNumber(line) && !run.stop) ReadNumber(run, line);
   Read r;
   r.malformed = run.stop;
   r.rest = std::string(line);
@@ -35,7 +44,7 @@ Read ReadAll(std::string_view sjis) {
   return r;
 }
 
-TEST(IsNumberStart, FirstOneOrTwoBytes) {
+TEST(NumberChars, WhereANumberBegins) {
   struct {
     const char* text;
     bool start;
@@ -47,7 +56,7 @@ TEST(IsNumberStart, FirstOneOrTwoBytes) {
       {"\x81\x44", false},   {"\x81\x7B", false},   {"\x82", false},
       {"a", false},          {"E+5", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsNumberStart(c.text), c.start) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(StartsNumber(c.text), c.start) << c.text;
 }
 
 TEST(NextNumberChar, TableOfCharacters) {
