@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 #include "text/output.h"
 #include "driver/run.h"
 #include "values/extended.h"
@@ -39,6 +41,22 @@ inline std::string Arg(std::string_view arg, Encoding locale = Encoding::kUtf8) 
 // Standard output of `teku` reading `input`.
 inline std::string Input(std::string_view input, Encoding locale = Encoding::kUtf8) {
   return RunInMemory({}, input, locale).out;
+}
+
+// A sentence and the exact standard output it must give.
+struct SentenceCase {
+  std::string_view sentence;
+  std::string out;
+};
+
+// Checks `teku SENTENCE` for each case; a failure names its sentence.
+inline void ExpectArgs(std::initializer_list<SentenceCase> cases, Encoding locale = Encoding::kUtf8) {
+  for (const SentenceCase& c : cases) EXPECT_EQ(Arg(c.sentence, locale), c.out) << "teku " << c.sentence;
+}
+
+// Checks teku reading each case's text as its input; a failure names it.
+inline void ExpectInputs(std::initializer_list<SentenceCase> cases, Encoding locale = Encoding::kUtf8) {
+  for (const SentenceCase& c : cases) EXPECT_EQ(Input(c.sentence, locale), c.out) << "input: " << c.sentence;
 }
 
 // A value text as the final display writes it: right-aligned, then LF.

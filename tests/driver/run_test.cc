@@ -34,10 +34,7 @@ TEST(Run, CommandParameterMode) {
 }
 
 TEST(Run, ConversationLines) {
-  struct {
-    std::string input;
-    std::string out;
-  } cases[] = {
+  testing::ExpectInputs({
       {"3\n4\n", Shown("4")},
       {"3\r\n4\r\n終わり\r\n9\n", Shown("4")},
       {"3\n終了\n9\n", Shown("3")},
@@ -52,8 +49,7 @@ TEST(Run, ConversationLines) {
       {"-\n終わり\n", testing::kMalformed},
       {"\x8F\x49\x82\xED\x82\xE8\n5\n", "\x83\x58\x83\x5E\x83\x62\x83\x4E\x82\xC9\x82\xCD\x89\xBD"
                                         "\x82\xE0\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Input(c.input), c.out) << c.input;
+  });
 }
 
 TEST(Run, LongInputLineIsWhole) {

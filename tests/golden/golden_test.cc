@@ -32,6 +32,7 @@ struct Case {
   std::string input, expected_out, expected_err;
   std::vector<std::string> out_lines;  // raw, before the last blank line is dropped
   int status = 0;
+  std::string error;  // what is wrong with the case as written
 };
 
 std::string Unescape(const std::string& s) {
@@ -104,7 +105,7 @@ std::vector<Case> LoadCases() {
       } else if (key == "stderr") {
         c->expected_err += value + "\n";
       } else {
-        ADD_FAILURE() << path << ": unknown key " << key;
+        c->error += "unknown key " + key + "\n";
       }
     }
   }
@@ -122,16 +123,40 @@ testing::Process RunCase(const Case& c) {
   return testing::Spawn(argv, c.input, c.env);
 }
 
-TEST(Golden, AllCases) {
-  std::vector<Case> cases = LoadCases();
-  ASSERT_FALSE(cases.empty());
-  for (const Case& c : cases) {
-    testing::Process r = RunCase(c);
-    EXPECT_EQ(r.out, c.expected_out) << c.file << ": " << c.name;
-    EXPECT_EQ(r.err, c.expected_err) << c.file << ": " << c.name;
-    EXPECT_EQ(r.status, c.status) << c.file << ": " << c.name;
-  }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.name; }
+
+// One test for each case, named after its file, its position and its name
+// (as far as it is ASCII), so that a failure names its case.
+class Golden : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Golden, Case) {
+  const Case& c = GetParam();
+  ASSERT_EQ(c.error, "") << c.file << ": " << c.name;
+  testing::Process r = RunCase(c);
+  EXPECT_EQ(r.out, c.expected_out) << c.file << ": " << c.name;
+  EXPECT_EQ(r.err, c.expected_err) << c.file << ": " << c.name;
+  EXPECT_EQ(r.status, c.status) << c.file << ": " << c.name;
 }
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  const Case& c = info.param;
+  std::string name = std::filesystem::path(c.file).stem().string() + "_" + std::to_string(info.index);
+  std::string words;
+  for (char ch : c.name) {
+    bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (alnum)
+      words += ch;
+    else if (!words.empty() && words.back() != '_')
+      words += '_';
+  }
+  while (!words.empty() && words.back() == '_') words.pop_back();
+  return words.empty() ? name : name + "_" + words;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Golden, ::testing::ValuesIn(LoadCases()), CaseName);
+
+// The case files are found and read.
+TEST(GoldenFiles, HaveCases) { EXPECT_GT(LoadCases().size(), 100u); }
 
 }  // namespace
 }  // namespace teku

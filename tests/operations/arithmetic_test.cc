@@ -17,10 +17,7 @@ using testing::Shown;
 
 TEST(Arithmetic, Words) {
   const Extended pi = FromBits(0x4000, 0xC90FDAA22168C235);
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"8 2 わる", Shown("4")},
       {"2 8 ひく", Shown("-6.000000000E+0000")},
       {"2 3 倍", Shown("6")},
@@ -77,8 +74,7 @@ TEST(Arithmetic, Words) {
       {"1E-4000 1E+4000 わる", Shown(" 0.000000000E+0000")},
       {"1E-4000 1E-4000 かけ", Shown(" 0.000000000E+0000")},
       {"円周率", Shown(FormatValue(pi))},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 TEST(Arithmetic, Constants) {

@@ -23,17 +23,9 @@ using testing::kOutOfRange;
 using testing::kStackEmpty;
 using testing::Shown;
 
-struct Case {
-  const char* arg;
-  std::string out;
-};
-
-void ExpectAll(const std::initializer_list<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
-}
 
 TEST(Combinatorial, Permutations) {
-  ExpectAll({
+  testing::ExpectArgs({
       {"5 2 順列", Shown("20")},
       {"3 3 順列", Shown("6")},
       {"2.9 1 順列", Shown("2")},
@@ -59,7 +51,7 @@ TEST(Combinatorial, Permutations) {
 }
 
 TEST(Combinatorial, RepeatedPermutations) {
-  ExpectAll({
+  testing::ExpectArgs({
       {"4 2 重複順列", Shown("16")},
       {"5 3 重複順列", Shown("125")},
       {"1 1 重複順列", Shown("1")},
@@ -80,7 +72,7 @@ TEST(Combinatorial, RepeatedPermutations) {
 }
 
 TEST(Combinatorial, Combinations) {
-  ExpectAll({
+  testing::ExpectArgs({
       {"5 2 組み合わせ", Shown("10")},
       {"5 2 組合せ", Shown("10")},
       {"7 3 組み合わせ", Shown("35")},
@@ -106,7 +98,7 @@ TEST(Combinatorial, Combinations) {
 }
 
 TEST(Combinatorial, RepeatedCombinations) {
-  ExpectAll({
+  testing::ExpectArgs({
       {"3 2 重複組み合わせ", Shown("6")},
       {"3 2 重複組合せ", Shown("6")},
       // (2.5 + 2.5) − 1 = 4 is truncated after the sum.
@@ -123,7 +115,7 @@ TEST(Combinatorial, RepeatedCombinations) {
 }
 
 TEST(Combinatorial, Factorial) {
-  ExpectAll({
+  testing::ExpectArgs({
       {"5 階乗", Shown("120")},
       {"1 階乗", Shown("1")},
       {"1.99 階乗", Shown("1")},
@@ -144,7 +136,7 @@ TEST(Combinatorial, Factorial) {
 }
 
 TEST(Combinatorial, Remainder) {
-  ExpectAll({
+  testing::ExpectArgs({
       {"7 3 余り", Shown("1")},
       {"6 3 あまり", Shown(" 0.000000000E+0000")},
       {"3 7 余剰", Shown("3")},

@@ -29,10 +29,7 @@ using testing::kStackEmpty;
 using testing::Shown;
 
 TEST(ExpLog, Exponential) {
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"0 指数", Shown("1")},
       {"-0 指数", Shown("1")},
       {"1 指数", Shown("2.71828182846")},
@@ -46,15 +43,11 @@ TEST(ExpLog, Exponential) {
       // Far below the range the exponential is simply 0.
       {"-20000 指数", Shown(" 0.000000000E+0000")},
       {"指数", kStackEmpty},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 TEST(ExpLog, SquareRoot) {
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"9 平方根", Shown("3")},
       {"2 平方根", Shown("1.41421356237")},
       {"0 平方根", Shown(" 0.000000000E+0000")},
@@ -63,15 +56,11 @@ TEST(ExpLog, SquareRoot) {
       {"-4 平方根", kOutOfRange},
       {"-1E-4000 平方根", kOutOfRange},
       {"-4 平方根 5", kOutOfRange},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 TEST(ExpLog, Power) {
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"2 3 乗", Shown("8")},
       {"4 0.5 乗", Shown("2")},
       {"2 -1 乗", Shown("0.50000000000")},
@@ -95,15 +84,11 @@ TEST(ExpLog, Power) {
       {"10 5000 乗", kOutOfRange},
       {"3 乗", kStackEmpty},
       {"乗", kStackEmpty},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 TEST(ExpLog, Root) {
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"8 3 乗根", Shown("2")},
       {"9 2 乗根", Shown("3")},
       {"8 -3 乗根", Shown("0.50000000000")},
@@ -124,15 +109,11 @@ TEST(ExpLog, Root) {
       {"0.5 1E-4000 乗根", Shown(" 0.000000000E+0000")},
       {"1 1E-4940 乗根", Shown("1")},
       {"8 乗根", kStackEmpty},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 TEST(ExpLog, Logarithms) {
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"1 自然対数", Shown(" 0.000000000E+0000")},
       {"2 自然対数", Shown("0.69314718056")},
       {"1E-4950 自然対数", Shown("-1.139770677E+0004")},
@@ -167,8 +148,7 @@ TEST(ExpLog, Logarithms) {
       // One report when both guards would fail.
       {"-1 -1 対数", kOutOfRange},
       {"8 対数", kStackEmpty},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 // Where the display hides the last bits: each result is a fixed chain of

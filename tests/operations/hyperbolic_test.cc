@@ -30,13 +30,8 @@ using testing::kOutOfRange;
 using testing::kStackEmpty;
 using testing::Shown;
 
-struct Case {
-  const char* arg;
-  std::string out;
-};
-
 TEST(Hyperbolic, Functions) {
-  const Case cases[] = {
+  testing::ExpectArgs({
       {"0 双曲線正弦", Shown(" 0.000000000E+0000")},
       {"-0 双曲線正弦", Shown(" 0.000000000E+0000")},
       {"0 双曲線正接", Shown(" 0.000000000E+0000")},
@@ -84,12 +79,11 @@ TEST(Hyperbolic, Functions) {
       // Just short of that the formulas still give a value, 2^63 for both.
       {"1E-19 双曲線余割", Shown(" 9.223372037E+0018")},
       {"1E-19 双曲線余接", Shown(" 9.223372037E+0018")},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 TEST(Hyperbolic, Inverses) {
-  const Case cases[] = {
+  testing::ExpectArgs({
       {"0 逆双曲線正弦", Shown(" 0.000000000E+0000")},
       {"-0 逆双曲線正弦", Shown(" 0.000000000E+0000")},
       {"1 逆双曲線正弦", Shown("0.88137358702")},
@@ -155,8 +149,7 @@ TEST(Hyperbolic, Inverses) {
       {"-1 逆双曲線余接", kOutOfRange},
       {"0.5 逆双曲線余接", kOutOfRange},
       {"0 逆双曲線余接", kOutOfRange},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 // Where the display hides the last bits: each result is a fixed chain of

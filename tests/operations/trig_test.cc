@@ -81,10 +81,7 @@ TEST(Trig, GuardsReportWhenTheyFail) {
 }
 
 TEST(Trig, DirectWords) {
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"0 正弦", kZero},
       {"-0 正弦", kMinusZero},
       {"1 正弦", Shown("0.84147098481")},
@@ -134,8 +131,7 @@ TEST(Trig, DirectWords) {
       {"1E+20 余弦", Shown("0.76397040444")},
       {"正弦", kStackEmpty},
       {"余接", kStackEmpty},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 // The arguments that are multiples of π/2 in Extended arithmetic, and those
@@ -174,10 +170,7 @@ TEST(Trig, InverseWords) {
   const char* above_minus_one = "-1 5.421010862E-20 たす";
   const char* below_minus_one = "-1 1.0842021724855E-19 ひく";
   auto with = [](const char* y, const char* word) { return std::string(y) + " " + word; };
-  struct {
-    std::string arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"1 逆正接", Shown("0.78539816340")},
       {"-1 逆正接", Shown("-7.853981634E-0001")},
       {"1E+20 逆正接", Shown("1.57079632679")},
@@ -245,8 +238,7 @@ TEST(Trig, InverseWords) {
 
       {"逆正弦", kStackEmpty},
       {"逆余割", kStackEmpty},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 // Bits the display hides: the order of the steps decides the last ones, and

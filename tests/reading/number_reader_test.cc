@@ -253,10 +253,7 @@ TEST(ReadNumber, MalformedNumbers) {
 }
 
 TEST(ReadNumber, WholeRuns) {
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"1,234.5", "  1234.50000000000\n"},
       {"-5", "-5.000000000E+0000\n"},
       {"1E+4932", " 1.000000000E+4932\n"},
@@ -268,8 +265,7 @@ TEST(ReadNumber, WholeRuns) {
       {"３．１４", "     3.14000000000\n"},
       {"5、6", "                56\n"},
       {"4。5", "     4.50000000000\n"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 }  // namespace

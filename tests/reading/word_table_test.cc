@@ -53,10 +53,7 @@ TEST(WordTable, LookupLongerWordsFirstAndOnCharacterBoundaries) {
 }
 
 TEST(WordTable, SentencesUseTheTable) {
-  struct {
-    const char* arg;
-    std::string out;
-  } cases[] = {
+  testing::ExpectArgs({
       {"3と4をたす", Shown("7")},
       {"10を2でわって3をかける", Shown("15")},
       {"9 平方", Shown("81")},
@@ -67,8 +64,7 @@ TEST(WordTable, SentencesUseTheTable) {
       {"5、6をたす", testing::kStackEmpty},
       {"-たす", testing::kMalformed},
       {"3 たす", testing::kStackEmpty},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  });
 }
 
 }  // namespace
