@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/blocks.h"
 #include "driver/decode.h"
 #include "text/encoding.h"
 #include "text/output.h"
@@ -101,10 +102,7 @@ void BM_EvaluateBlock(benchmark::State& state, bool utf8) {
   RunState run(out);
   for (auto _ : state) {
     const char* next;
-    if (utf8)
-      benchmark::DoNotOptimize(EvaluateUtf8Lines(run, block, next));
-    else
-      EvaluateShiftJisLines(run, block, next);
+    benchmark::DoNotOptimize(EvaluateBlockLines(run, block, next, utf8));
     run.stack.Clear();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));

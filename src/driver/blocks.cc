@@ -12,13 +12,9 @@ namespace {
 
 inline const unsigned char* Front(LineBuffer line) { return reinterpret_cast<const unsigned char*>(line.data()); }
 
-// Evaluates the lines of `block` one after the other (see the header for
-// why this equals the line-by-line reading). Stops at the stop flag, at a
-// failed write, or before a line the block does not take. `next` is kept at
-// the start of the line after the one being evaluated, so that it is right
-// even when an exception leaves that line half done. Returns the rest of a
-// UTF-8 line that handed it back, to be converted and evaluated (`next` is
-// then after that line); otherwise an empty text.
+// EvaluateBlockLines for one encoding (see the header for why this equals
+// the line-by-line reading). Stops at the stop flag, at a failed write, or
+// before a line the block does not take.
 template <bool kUtf8>
 LineBuffer EvaluateLines(RunState& run, LineBuffer block, const char*& next) {
   const unsigned char* p = Front(block);
@@ -56,6 +52,10 @@ LineBuffer EvaluateLines(RunState& run, LineBuffer block, const char*& next) {
 
 }  // namespace
 
+LineBuffer EvaluateBlockLines(RunState& run, LineBuffer block, const char*& next, bool utf8) {
+  return utf8 ? EvaluateLines<true>(run, block, next) : EvaluateLines<false>(run, block, next);
+}
+
 void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage, bool utf8) {
   for (;;) {
     std::string_view block = input.Block(utf8);
@@ -63,10 +63,7 @@ void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage, bool
     const char* next = block.data();
     LineBuffer rest;
     try {
-      if (utf8)
-        rest = EvaluateLines<true>(run, block, next);
-      else
-        EvaluateLines<false>(run, block, next);
+      rest = EvaluateBlockLines(run, block, next, utf8);
       if (!rest.empty()) EvaluateRest(run, rest, storage);
     } catch (const std::bad_alloc&) {
       ReportTextOutOfMemory(run, storage);

@@ -55,6 +55,14 @@ inline bool MayTakeBlocks(const RunState& run, const Decoded& line) {
          !run.out.failed();
 }
 
+// Evaluates the lines of one block, whole lines each ended by LF with the
+// padding after them, up to the first line the block does not take (see
+// above). `next` is kept at the start of the line after the one being
+// evaluated, also when an exception leaves that line half done. Returns the
+// rest a UTF-8 line handed back, to be converted and evaluated (`next` is
+// then after that line); otherwise an empty text.
+LineBuffer EvaluateBlockLines(RunState& run, LineBuffer block, const char*& next, bool utf8);
+
 // Evaluates the blocks the reader has after the line just read, for as long
 // as they last. `utf8`: the line was UTF-8 read as it is.
 void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage, bool utf8);
