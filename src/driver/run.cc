@@ -6,6 +6,7 @@
 #include "driver/decode.h"
 #include "driver/help.h"
 #include "driver/sentence.h"
+#include "driver/stop_hint.h"
 #include "values/run_state.h"
 #include "values/stack_words.h"
 
@@ -79,7 +80,9 @@ void EvaluateBlocks(RunState& run, LineReader& input, std::string& storage, bool
 
 // The lines of standard input, one after the other.
 int ReadInTurn(RunState& run, LineReader& input, Output& out, std::string& storage, std::string& error) {
+  StopHint hint = StopHintFor(input);
   for (;;) {
+    NoteStop(hint, run.stop, out);
     // Whatever the last line wrote is shown before waiting for the next.
     // (Looking for a buffered line costs a scan of it: only when there is
     // something to show.)
@@ -116,8 +119,7 @@ int ReadInTurn(RunState& run, LineReader& input, Output& out, std::string& stora
 
 int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
                std::string& error) {
-  if (IsHelpOption(args.empty() ? std::string_view() : args[0])) {
-    WriteHelp(out);
+  if (WriteStartOption(StartOptionOf(args.empty() ? std::string_view() : args[0]), out)) {
     if (!out.Flush()) {
       error = StreamError("standard output", out.error());
       return 1;
