@@ -12,7 +12,7 @@ seconds=${1:-60}
 jobs=${FUZZ_JOBS:-1}
 cd "$(dirname "$0")/.."
 root=$(pwd)
-scripts/deps.sh
+scripts/deps.sh test
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 ninja -C build-fuzz teku_fuzz
 

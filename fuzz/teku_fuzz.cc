@@ -134,7 +134,7 @@ const char* const kHelp[] = {
     "teku <textfile.txt  ： 入力リダイレクト方式",
 };
 const char* const kEndWords[] = {"終わり", "おわり", "終了"};
-const char* const kHelpOptions[] = {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help"};
+const char* const kHelpOptions[] = {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help", "--help"};
 
 Texts MakeTexts(bool sjis) {
   auto conv = [sjis](const char* s) { return sjis ? ToSjis(s) : std::string(s); };
@@ -587,6 +587,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (argument && IsHelpOption(text)) {
     if (r.out != TextsFor(locale).help) Fail("help text differs", r.out);
+    return 0;
+  }
+  if (argument && text == "--version") {
+    if (r.out.rfind("teku ", 0) != 0 || std::count(r.out.begin(), r.out.end(), '\n') != 1 ||
+        r.out.back() != '\n')
+      Fail("--version writes no version line", r.out);
     return 0;
   }
 

@@ -1,8 +1,19 @@
 #!/bin/sh
-# Installs the Debian packages teku needs to build and test, when missing.
+# Installs the Debian packages a stage needs, when missing.
+# Usage: scripts/deps.sh [build|package|test]
+#   build    what building teku needs (the default)
+#   package  that, and what making the Debian package needs
+#   test     all of that, and the tools the test suite uses
 set -e
-packages="cmake ninja-build g++ libgtest-dev libmpfr-dev libgmp-dev libreadline-dev
-  clang libclang-rt-14-dev mandoc groff-base man-db tmux"
+build="cmake ninja-build g++ libmpfr-dev libgmp-dev libreadline-dev"
+package="$build dpkg-dev file"
+test="$package libgtest-dev clang libclang-rt-14-dev mandoc groff-base man-db tmux lintian"
+case "${1:-build}" in
+  build) packages=$build ;;
+  package) packages=$package ;;
+  test) packages=$test ;;
+  *) echo "usage: $0 [build|package|test]" >&2; exit 2 ;;
+esac
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -12,5 +23,5 @@ if [ -n "$missing" ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing >/dev/null
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing </dev/null >/dev/null
 fi

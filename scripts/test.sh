@@ -1,18 +1,92 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test: the suite, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# fuzzing run.
-set -e
-cd "$(dirname "$0")/.."
-scripts/build.sh
+# fuzzing run. Prints one line per stage and the totals; the full log of
+# each stage is kept in build/logs/, and the log of a stage that fails is
+# printed. Exits non-zero when any stage fails.
+cd "$(dirname "$0")/.." || exit 2
+logs=build/logs
+mkdir -p "$logs" || exit 2
 jobs=$(nproc 2>/dev/null || echo 2)
-(cd build && ctest --output-on-failure -j"$jobs")
+[ "$jobs" -le 6 ] || jobs=6
+passed=0
+failed=0
+failed_stages=""
+totals=""
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEKU_SANITIZE=ON >/dev/null
-ninja -C build-asan
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs")
+# stage NAME COMMAND...: runs the command with its output in $logs/NAME.log.
+stage() {
+  name=$1
+  shift
+  log=$logs/$name.log
+  start=$(date +%s)
+  "$@" >"$log" 2>&1 </dev/null
+  status=$?
+  seconds=$(($(date +%s) - start))
+  if [ "$status" -eq 0 ]; then
+    passed=$((passed + 1))
+    printf '%-12s ok      %4ss  %s\n' "$name" "$seconds" "$log"
+  else
+    failed=$((failed + 1))
+    failed_stages="$failed_stages $name"
+    printf '%-12s FAILED  %4ss  %s\n' "$name" "$seconds" "$log"
+    echo "---- $log ----"
+    cat "$log"
+    echo "---- end of $log ----"
+  fi
+  return "$status"
+}
 
-if [ -x fuzz/run.sh ]; then
-  fuzz/run.sh 60
+skip() {
+  failed=$((failed + 1))
+  failed_stages="$failed_stages $1"
+  printf '%-12s not run (%s failed)\n' "$1" "$2"
+}
+
+# ctest's closing lines: the share passed and the total time.
+ctest_totals() {
+  grep -E '^[0-9]+% tests passed|^Total Test time' "$logs/$1.log" | sed "s/^/$1: /"
+}
+
+configure_build() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && ninja -C build -j"$jobs"
+}
+configure_asan() {
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEKU_SANITIZE=ON &&
+    ninja -C build-asan -j"$jobs"
+}
+run_ctest() {
+  (cd "$1" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j"$jobs")
+}
+
+if stage deps scripts/deps.sh test; then
+  if stage build configure_build; then
+    stage ctest run_ctest build
+    totals="$totals$(ctest_totals ctest)
+"
+  else
+    skip ctest build
+  fi
+  if stage asan-build configure_asan; then
+    stage asan-ctest run_ctest build-asan
+    totals="$totals$(ctest_totals asan-ctest)
+"
+  else
+    skip asan-ctest asan-build
+  fi
+  if [ -x fuzz/run.sh ]; then
+    stage fuzz fuzz/run.sh 60
+    totals="${totals}fuzz: $(grep -E '^Done [0-9]+ runs' "$logs/fuzz.log" | tail -1)
+"
+  fi
+else
+  for s in build ctest asan-build asan-ctest fuzz; do skip "$s" deps; done
 fi
-echo "all tests passed"
+
+printf '%s' "$totals"
+if [ "$failed" -eq 0 ]; then
+  echo "test.sh: $passed passed, 0 failed: all stages passed"
+  exit 0
+fi
+echo "test.sh: $passed passed, $failed failed:$failed_stages"
+exit 1

@@ -3,10 +3,26 @@
 #include "driver/option_index.h"
 #include "text/placement.h"
 
+#ifndef TEKU_VERSION
+#error "TEKU_VERSION must name the version of the build"
+#endif
+
 namespace teku {
 
-TEKU_STARTUP_CODE bool IsHelpOption(std::string_view first_argument) {
-  return OptionIndex(kHelpOptions, first_argument) > 0;
+TEKU_STARTUP_CODE StartOption StartOptionOf(std::string_view first_argument) {
+  if (OptionIndex(kHelpOptions, first_argument) > 0) return StartOption::kHelp;
+  switch (OptionIndex(kLongOptions, first_argument)) {
+    case 1:
+      return StartOption::kHelp;
+    case 2:
+      return StartOption::kVersion;
+    default:
+      return StartOption::kNone;
+  }
+}
+
+bool IsHelpOption(std::string_view first_argument) {
+  return StartOptionOf(first_argument) == StartOption::kHelp;
 }
 
 void WriteHelp(Output& out) {
@@ -14,6 +30,25 @@ void WriteHelp(Output& out) {
     out.Line(line);
     out.EndLine();
   }
+}
+
+void WriteVersion(Output& out) {
+  out.Ascii("teku " TEKU_VERSION);
+  out.EndLine();
+}
+
+bool WriteStartOption(StartOption option, Output& out) {
+  switch (option) {
+    case StartOption::kHelp:
+      WriteHelp(out);
+      return true;
+    case StartOption::kVersion:
+      WriteVersion(out);
+      return true;
+    case StartOption::kNone:
+      break;
+  }
+  return false;
 }
 
 }  // namespace teku

@@ -1,4 +1,4 @@
-// The help option.
+// The help option, and the two long options --help and --version.
 #ifndef TEKU_DRIVER_HELP_H_
 #define TEKU_DRIVER_HELP_H_
 
@@ -9,10 +9,20 @@
 namespace teku {
 
 inline constexpr std::string_view kHelpOptions = "-h,-H,/h,/H,?,-?,/?,help";
+// The GNU long options; like the others, only a whole first argument counts.
+inline constexpr std::string_view kLongOptions = "--help,--version";
 
+// What the first argument asks for before any evaluation.
+enum class StartOption { kNone, kHelp, kVersion };
+
+StartOption StartOptionOf(std::string_view first_argument);
 bool IsHelpOption(std::string_view first_argument);
 // The six help lines, each followed by an empty line.
 void WriteHelp(Output& out);
+// The line "teku <version>", the version of the build.
+void WriteVersion(Output& out);
+// Writes what the option asks for; false for kNone, which writes nothing.
+bool WriteStartOption(StartOption option, Output& out);
 
 }  // namespace teku
 

@@ -1,5 +1,6 @@
 #include "driver/line_reader.h"
 
+#include "driver/completion.h"
 #include "driver/decode.h"
 #include "text/encoding.h"
 #include "text/line_buffer.h"
@@ -75,6 +76,7 @@ bool LineReader::UseTerminal() {
   rl_instream = stdin;
   rl_outstream = echo;
   rl_readline_name = "teku";
+  UseWordCompletion();
   terminal_ = true;
   return true;
 #else

@@ -7,6 +7,7 @@
 #include "driver/decode.h"
 #include "driver/evaluate.h"
 #include "driver/help.h"
+#include "driver/stop_hint.h"
 #include "text/line_buffer.h"
 #include "values/stack_words.h"
 #include "text/placement.h"
@@ -40,7 +41,9 @@ TEKU_STARTUP_CODE void EvaluateArgument(RunState& run, std::string_view arg, std
 
 LinesEnd ReadLines(RunState& run, LineReader& input, std::string& storage) {
   Output& out = run.out;
+  StopHint hint = StopHintFor(input);
   for (;;) {
+    NoteStop(hint, run.stop, out);
     // Whatever the last line wrote is shown before waiting for the next.
     // (Looking for a buffered line costs a scan of it: only when there is
     // something to show.)
@@ -77,8 +80,7 @@ TEKU_STARTUP_CODE void FinishRun(RunState& run) {
 
 TEKU_STARTUP_CODE int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
                std::string& error) {
-  if (IsHelpOption(args.empty() ? std::string_view() : args[0])) {
-    WriteHelp(out);
+  if (WriteStartOption(StartOptionOf(args.empty() ? std::string_view() : args[0]), out)) {
     if (!out.Flush()) {
       error = StreamError("standard output", out.error());
       return 1;

@@ -20,7 +20,7 @@ lint=$(groff -ww -z -man "$page" 2>&1) || fail "groff: $lint"
 
 text=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1) || fail "man -l: $text"
 for heading in NAME SYNOPSIS DESCRIPTION MODES NUMBERS WORDS DISPLAY DIAGNOSTICS ENCODINGS \
-    "EXIT STATUS" EXAMPLES; do
+    "EXIT STATUS" PITFALLS EXAMPLES COPYING; do
   printf '%s\n' "$text" | grep -q "^$heading\$" || fail "man -l shows no $heading section"
 done
 printf '%s\n' "$text" | grep -q '逆双曲線余接' || fail "man -l lost the Japanese text"

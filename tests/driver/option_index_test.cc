@@ -21,10 +21,24 @@ TEST(OptionIndex, Positions) {
 }
 
 TEST(OptionIndex, HelpOptions) {
-  for (const char* yes : {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help"})
+  for (const char* yes : {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help", "--help"})
     EXPECT_TRUE(IsHelpOption(yes)) << yes;
-  for (const char* no : {"HELP", "--help", "", "h", "-h ", "Help"})
+  for (const char* no : {"HELP", "--HELP", "--help ", "-help", "", "h", "-h ", "Help", "--version"})
     EXPECT_FALSE(IsHelpOption(no)) << no;
+}
+
+TEST(OptionIndex, StartOptions) {
+  struct {
+    const char* arg;
+    StartOption option;
+  } cases[] = {
+      {"-h", StartOption::kHelp},         {"help", StartOption::kHelp},
+      {"--help", StartOption::kHelp},     {"--version", StartOption::kVersion},
+      {"--Version", StartOption::kNone},  {"--version\n", StartOption::kNone},
+      {"--", StartOption::kNone},         {"", StartOption::kNone},
+      {"--help,--version", StartOption::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartOptionOf(c.arg), c.option) << c.arg;
 }
 
 }  // namespace

@@ -66,10 +66,27 @@ TEST(Run, HelpText) {
     EXPECT_EQ(r.out, help) << opt;
     EXPECT_EQ(r.status, 0);
   }
-  EXPECT_EQ(Arg("--help"), testing::kMalformed);
+  // The long option, as a whole first argument only.
+  EXPECT_EQ(RunInMemory({"--help", "3"}, "").out, help);
+  for (const char* not_help : {"--HELP", "--help ", " --help", "--hel", "--helpx", "--help=1"})
+    EXPECT_EQ(Arg(not_help), testing::kMalformed) << not_help;
   EXPECT_EQ(Arg("HELP"), testing::kNothing);
   std::string sjis_help = RunInMemory({"-h"}, "", Encoding::kShiftJis).out;
   EXPECT_EQ(sjis_help.substr(0, 30), "TEKU.EXE (ver 1.01) \x8F\xDA\x8D\xD7\x90\xE0\x96\xBE\n\n");
+}
+
+// --version writes the version of the build; anything near it is an
+// expression.
+TEST(Run, VersionLine) {
+  RunResult r = RunInMemory({"--version", "3"}, "");
+  EXPECT_EQ(r.out, "teku " TEKU_VERSION "\n");
+  EXPECT_EQ(r.status, 0);
+  // In a Shift-JIS locale the line is the same ASCII.
+  EXPECT_EQ(RunInMemory({"--version"}, "", Encoding::kShiftJis).out, r.out);
+  for (const char* not_version : {"--VERSION", "--version ", "-version", "--versio", "-v", "-V"})
+    EXPECT_NE(Arg(not_version), r.out) << not_version;
+  EXPECT_EQ(Arg("--version "), testing::kMalformed);
+  EXPECT_EQ(Arg("version"), testing::kNothing);
 }
 
 }  // namespace

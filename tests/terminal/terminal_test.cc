@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -66,7 +67,9 @@ class Terminal {
 
   // Starts teku on a new pseudo-terminal; false when none can be made.
   // `lang` is the value of LANG, or nullptr for none at all (the C locale).
-  bool Start(const char* lang = "C.UTF-8") {
+  // `err` and `out`, when given, are files that standard error and standard
+  // output go to instead of the terminal. teku runs in dir().
+  bool Start(const char* lang = "C.UTF-8", const char* err = nullptr, const char* out = nullptr) {
     char dir[] = "/tmp/teku-terminal-XXXXXX";
     if (mkdtemp(dir) == nullptr) return false;
     home_ = dir;
@@ -87,6 +90,13 @@ class Terminal {
         unsetenv("LANG");
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
+      if (chdir(home_.c_str()) != 0) _exit(126);
+      for (auto [path, fd] : {std::pair{err, 2}, std::pair{out, 1}}) {
+        if (path == nullptr) continue;
+        int f = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (f < 0 || dup2(f, fd) < 0) _exit(126);
+        close(f);
+      }
       execl(TEKU_BINARY, "teku", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -139,6 +149,7 @@ class Terminal {
 
   const std::string& output() const { return output_; }
   fs::path home() const { return home_ / "home"; }
+  fs::path dir() const { return home_; }
 
  private:
   template <typename Done>
@@ -252,6 +263,144 @@ TEST(Terminal, FailureStopsEvaluationButNotReading) {
   t.Type(std::string("終了") + kEnter);
   EXPECT_EQ(t.WaitForExit(), 0) << t.output();
   EXPECT_EQ(Plain(t.output()).find("                 3"), std::string::npos) << t.output();
+}
+
+constexpr const char* kTab = "\t";
+constexpr const char* kStopHintUtf8 = "teku: 以降の行は評価されません。終わり か Ctrl-D で終了します。\n";
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Tab completes the tail of the text that begins a word; the completed line
+// is evaluated as typed out in full.
+TEST(Terminal, TabCompletesTheWordAtTheCursor) {
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type(std::string("5の階") + kTab);
+  ASSERT_TRUE(t.WaitForOutput("5の階乗")) << t.output();
+  t.Type(kEnter);
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  // Completion in the middle of a line, after a number, and of an end word.
+  t.Type(std::string("3 平方") + kTab + kTab);
+  // Two candidates, 平方根 and 平方: the second Tab lists them, and the line
+  // is still 3 平方 to go on typing.
+  ASSERT_TRUE(t.WaitForOutput("平方根")) << t.output();
+  t.Type(std::string("根 たす 表示") + kEnter);  // 120 + √3
+  ASSERT_TRUE(t.WaitForOutput("\n   121.73205080757\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(3)) << t.output();
+  t.Type(std::string("終わ") + kTab + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  EXPECT_NE(Plain(t.output()).find("終わり"), std::string::npos) << t.output();
+}
+
+// Several candidates: the first Tab completes what they share, the second
+// lists them, each once and without the text before the tail.
+TEST(Terminal, SecondTabListsTheCandidates) {
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type(std::string("2の逆双曲線余") + kTab + kTab);
+  for (const char* word : {"逆双曲線余弦", "逆双曲線余割", "逆双曲線余接"})
+    ASSERT_TRUE(t.WaitForOutput(word)) << word << "\n" << t.output();
+  t.Type(std::string("接") + kEnter);
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_NE(plain.find("\n     0.54930614433\n"), std::string::npos) << plain;  // arcoth 2
+  EXPECT_EQ(plain.find("2の逆双曲線余弦"), std::string::npos) << plain;
+  EXPECT_EQ(Count(plain, "逆双曲線余割"), 1u) << plain;
+}
+
+// Tab never completes file names: 「RE」 stays as typed beside README.md.
+TEST(Terminal, TabNeverCompletesFileNames) {
+  Terminal t;
+  START_OR_SKIP(t);
+  std::ofstream(t.dir() / "README.md") << "x\n";
+  std::ofstream(t.dir() / "たすき.txt") << "x\n";
+  t.Type(std::string("7 RE") + kTab + kTab + kEnter);
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("8 た") + kTab + kTab);
+  ASSERT_TRUE(t.WaitForOutput("たし")) << t.output();
+  t.Type(std::string("す") + kEnter);
+  ASSERT_TRUE(t.WaitForLine(3)) << t.output();
+  t.Type(std::string("終了") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_EQ(plain.find("README"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("たすき"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("\n                15\n"), std::string::npos) << plain;
+}
+
+// A stopped conversation says so on the terminal, once, after the message.
+TEST(Terminal, StoppedConversationGivesOneHint) {
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type(std::string("たす") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput(std::string("スタックが空です\n") + kStopHintUtf8)) << t.output();
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("4 5 たす 表示") + kEnter);
+  ASSERT_TRUE(t.WaitForLine(3)) << t.output();
+  t.Type(std::string("ひく") + kEnter);
+  ASSERT_TRUE(t.WaitForLine(4)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_EQ(Count(plain, kStopHintUtf8), 1u) << plain;
+  EXPECT_EQ(plain.find("                 9"), std::string::npos) << plain;
+}
+
+// 全表示 stops the run too; the hint follows the values it wrote.
+TEST(Terminal, ShowAllGivesTheHint) {
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type(std::string("1 2 全表示") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput(std::string("                 2\n                 1\n") + kStopHintUtf8))
+      << t.output();
+  t.Type("\x04");
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+}
+
+// The hint goes only to a standard error that is a terminal, while standard
+// input is one too; standard output is the same with it and without it.
+TEST(Terminal, HintOnlyWhenStandardErrorIsATerminal) {
+  struct {
+    bool err_to_file, out_to_file;
+    size_t hints_on_terminal;
+  } cases[] = {{true, false, 0}, {false, true, 1}, {true, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.err_to_file ? "err to a file, " : "err at the terminal, ") +
+                 (c.out_to_file ? "out to a file" : "out at the terminal"));
+    std::string dir = "/tmp/teku-terminal-files-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string err = dir + "/err", out = dir + "/out";
+    Terminal t;
+    if (!t.Start("C.UTF-8", c.err_to_file ? err.c_str() : nullptr, c.out_to_file ? out.c_str() : nullptr))
+      GTEST_SKIP() << "no pseudo-terminal here";
+    const char* lines[] = {"3 わる", "4 表示", "終わり"};
+    // With neither of them a terminal nothing is edited: the lines go to the
+    // terminal's own line discipline.
+    bool edited = !(c.err_to_file && c.out_to_file);
+    for (size_t i = 0; i < 3; ++i) {
+      if (edited) {
+        ASSERT_TRUE(t.WaitForLine(i + 1)) << t.output();
+      }
+      t.Type(std::string(lines[i]) + kEnter);
+    }
+    EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+    EXPECT_EQ(Count(Plain(t.output()), kStopHintUtf8), c.hints_on_terminal) << t.output();
+    if (c.err_to_file) {
+      EXPECT_EQ(ReadAll(err), "");
+    }
+    if (c.out_to_file) {
+      EXPECT_EQ(ReadAll(out), "スタックが空です\n");
+    } else {
+      EXPECT_NE(Plain(t.output()).find("スタックが空です\n"), std::string::npos);
+    }
+    EXPECT_EQ(Plain(t.output()).find("                 4"), std::string::npos) << t.output();
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace
