@@ -32,11 +32,12 @@ struct Table {
 
 constexpr Table Build() {
   Table t{};
-  for (unsigned c = '0'; c <= '9'; ++c) t.byte[c] = {kStarts | kContinues, static_cast<char>(c)};
-  t.byte['-'] = {kStarts, 0};
-  t.byte['.'] = {kContinues, '.'};
-  t.byte[','] = {kContinues, ','};
-  t.byte['E'] = t.byte['e'] = {kContinues, 0};
+  auto ascii = [&t](char c) -> Char& { return t.byte[static_cast<unsigned char>(c)]; };
+  for (char c = '0'; c <= '9'; ++c) ascii(c) = {kStarts | kContinues, c};
+  ascii('-') = {kStarts, 0};
+  ascii('.') = {kContinues, '.'};
+  ascii(',') = {kContinues, ','};
+  ascii('E') = ascii('e') = {kContinues, 0};
   t.byte[0x81] = t.byte[0x82] = {kLead, 0};
   for (unsigned c = 0x4F; c <= 0x58; ++c)  // ０ ... ９
     t.after_82[c] = {kStarts | kContinues, static_cast<char>('0' + (c - 0x4F))};
