@@ -60,7 +60,9 @@ struct Options {
 // reports and 表示 lines, then the final display (the top value, or
 // "スタックには何もありません"), unless a report or 全表示 suppressed it.
 // The whole text is one expression, line ends included, as an argument is.
-TEKU_API std::string Evaluate(std::string_view text, const Options& options = {}) noexcept;
+// When `written` is given, it receives the encoding the text is written in.
+TEKU_API std::string Evaluate(std::string_view text, const Options& options = {},
+                              TextEncoding* written = nullptr) noexcept;
 
 // A calculation over several input lines, as the program's conversation
 // mode runs it: the stack lives from line to line, and a report or 全表示

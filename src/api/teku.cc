@@ -43,11 +43,16 @@ std::string TakeOutput(Output& out) noexcept {
   return s;
 }
 
+TextEncoding Public(Encoding e) {
+  return e == Encoding::kShiftJis ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
+}
+
 }  // namespace
 
 const char* VersionString() noexcept { return "1.0"; }
 
-std::string Evaluate(std::string_view text, const Options& options) noexcept {
+std::string Evaluate(std::string_view text, const Options& options, TextEncoding* written) noexcept {
+  if (written) *written = options.encoding;
   try {
     Output out(-1, Internal(options.encoding));
     // The argument is the whole input: no line is ever read.
@@ -57,6 +62,7 @@ std::string Evaluate(std::string_view text, const Options& options) noexcept {
     std::vector<std::string_view> args{text};
     std::string error;
     RunProgram(args, no_input, out, error);
+    if (written) *written = Public(out.encoding());
     return TakeOutput(out);
   } catch (...) {
     // Whatever did not fit (the run's own records, the output) ends the run
@@ -131,8 +137,7 @@ bool Conversation::Stopped() const noexcept { return state_ ? state_->run.stop :
 bool Conversation::Ended() const noexcept { return state_ && state_->ended; }
 
 TextEncoding Conversation::encoding() const noexcept {
-  if (!state_) return options_.encoding;
-  return state_->out.encoding() == Encoding::kShiftJis ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
+  return state_ ? Public(state_->out.encoding()) : options_.encoding;
 }
 
 std::string Conversation::Finish() noexcept {

@@ -60,6 +60,23 @@ INSTANTIATE_TEST_SUITE_P(
                       EvaluateCase{"/?", TextEncoding::kUtf8},
                       EvaluateCase{"-h", TextEncoding::kUtf8}));
 
+TEST(Evaluate, SaysWhichEncodingItWroteIn) {
+  struct Case {
+    std::string text;
+    TextEncoding option, written;
+  } cases[] = {
+      {"3 4", TextEncoding::kShiftJis, TextEncoding::kShiftJis},  // ASCII decides nothing
+      {"", TextEncoding::kUtf8, TextEncoding::kUtf8},
+      {"たす", TextEncoding::kShiftJis, TextEncoding::kUtf8},
+      {kSjisAdd, TextEncoding::kUtf8, TextEncoding::kShiftJis},
+  };
+  for (const Case& c : cases) {
+    TextEncoding written = c.option == TextEncoding::kUtf8 ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
+    Evaluate(c.text, Options{c.option}, &written);
+    EXPECT_EQ(written, c.written) << c.text;
+  }
+}
+
 // What the program writes for the lines on standard input.
 std::string ProgramConversation(const std::vector<std::string>& lines, TextEncoding e) {
   std::string input;
