@@ -292,8 +292,11 @@ inline bool Settle(RunState& run, Extended top) {
 //
 // Returns where UTF-8 text was handed back, with everything before it
 // evaluated and no number held; nullptr when the line is done.
+// Kept out of line: the start-up layout puts the UTF-8 form on a page of its
+// own, which it cannot do once the form is inlined into its one caller.
 template <typename Text>
-const unsigned char* EvaluateText(RunState& run, const unsigned char* p, const unsigned char* const end) {
+[[gnu::noinline]] const unsigned char* EvaluateText(RunState& run, const unsigned char* p,
+                                                    const unsigned char* const end) {
   assert(EndsLine(*end));
   ValueStack& stack = run.stack;
   Held held;
