@@ -66,3 +66,16 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 ${CXX:-c++} $flags -o "$work/pc-consumer" "$src/tests/api/consumer/consumer.cc" \
   $(pkg-config --cflags --libs teku) || fail "pkg-config: build failed"
 check pkg-config "$work/pc-consumer"
+
+# The C++ example of README.md, built the same way, writes what the README
+# shows after it.
+awk '/^## Using teku from C\+\+/ { on = 1 } on && /^```cpp$/ { inside = 1; next }
+     inside && /^```$/ { exit } inside { print }' "$src/README.md" >"$work/readme.cc"
+awk '/^## Using teku from C\+\+/ { on = 1 } on && /^```text$/ { inside = 1; next }
+     inside && /^```$/ { exit } inside { print }' "$src/README.md" >"$work/readme.expected"
+[ -s "$work/readme.cc" ] && [ -s "$work/readme.expected" ] || fail "README.md shows no C++ example"
+${CXX:-c++} $flags -o "$work/readme" "$work/readme.cc" $(pkg-config --cflags --libs teku) ||
+  fail "the README example does not build"
+LD_LIBRARY_PATH=$libdir "$work/readme" >"$work/readme.out" || fail "the README example failed"
+cmp "$work/readme.out" "$work/readme.expected" || fail "the README example wrote $(cat "$work/readme.out")"
+echo "README example: ok"

@@ -8,6 +8,7 @@ src=$1
 work=$2
 export TEKU_BINARY=$3
 export TEKU_VERSION=$4
+export TEKU_SOURCE_DIR="$src"
 python=${5:-/usr/bin/python3}
 rm -rf "$work"
 mkdir -p "$work/src"

@@ -1,6 +1,7 @@
 """The Python module against the built program: evaluate is command-
 parameter mode, a Conversation is conversation mode."""
 import ast
+import doctest
 import os
 import pathlib
 import subprocess
@@ -134,3 +135,22 @@ def test_stubs_name_what_the_module_has():
     assert members == {name for name in dir(teku.Conversation) if not name.startswith("_")}
     assert (pathlib.Path(teku.__file__).parent / "py.typed").exists()
     assert teku.__version__ == os.environ["TEKU_VERSION"]
+
+
+def readme_block(heading, language):
+    text = (pathlib.Path(os.environ["TEKU_SOURCE_DIR"]) / "README.md").read_text()
+    section = text.split(f"\n## {heading}\n", 1)[1].split("\n## ", 1)[0]
+    return section.split(f"```{language}\n", 1)[1].split("```\n", 1)[0]
+
+
+def test_readme_python_example_shows_what_the_module_returns():
+    block = readme_block("Using teku from Python", "pycon")
+    test = doctest.DocTestParser().get_doctest(block, {}, "README.md", "README.md", 0)
+    assert len(test.examples) >= 10
+    runner = doctest.DocTestRunner()
+    runner.run(test)
+    assert runner.failures == 0
+
+
+def test_module_docstring_examples():
+    assert doctest.testmod(teku).failed == 0
