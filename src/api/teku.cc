@@ -109,7 +109,9 @@ std::string Conversation::Feed(std::string_view input) noexcept {
       FinishRun(s->run);
       s->ended = true;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    // Only memory can run out here (std::bad_alloc, or a length beyond
+    // what a string can hold).
     ReportTextOutOfMemory(s->run, s->storage);
   }
   // The fed text is not kept: a long one gives its memory back.
@@ -147,7 +149,9 @@ std::string Conversation::Finish() noexcept {
   if (s->ended) return std::string();
   try {
     FinishRun(s->run);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    // Only memory can run out here (std::bad_alloc, or a length beyond
+    // what a string can hold).
     ReportTextOutOfMemory(s->run, s->storage);
   }
   s->ended = true;

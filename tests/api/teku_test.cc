@@ -3,8 +3,12 @@
 #include "teku/teku.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +204,46 @@ TEST(Conversation, MovesWithItsState) {
   c.Feed("7");
   c = std::move(b);
   EXPECT_EQ(c.Feed("たす 表示"), "                 5\n");
+}
+
+// In a child process whose address space is 100 MB beyond what it uses:
+// a text that cannot be copied for evaluation, and lines of values fed
+// until the stack no longer fits. Exits 0 when both were reported as the
+// program reports them and the conversation stays usable.
+[[noreturn]] void RunOutOfMemory() {
+  auto fail = [](const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    _exit(1);
+  };
+  const std::string huge(120 << 20, '1');  // one number of 120 million digits
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{100} << 20);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) fail("setrlimit");
+  const std::string report = "メモリが足りません\n";
+  std::string out = Evaluate(huge);
+  if (out != report) fail("Evaluate of a text beyond memory wrote: " + out);
+  std::string line;
+  for (int i = 0; i < 10000; ++i) line += "1 ";
+  Conversation c;
+  out.clear();
+  // 100 MB hold at most 10 million values of 10 bytes: 1000 lines.
+  for (int i = 0; i < 10000 && out.empty(); ++i) out = c.Feed(line);
+  if (out != report) fail("the full stack wrote: " + out);
+  if (!c.Stopped()) fail("not stopped");
+  if (c.Feed("3 表示") != "" || c.Finish() != "") fail("evaluated after the report");
+  c.Reset();
+  if (c.Feed("3 表示") != "                 3\n") fail("not usable after Reset");
+  _exit(0);
+}
+
+TEST(Library, MemoryRunningOutIsTheProgramsReport) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunOutOfMemory(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Library, VersionIsTheProjectVersion) {
