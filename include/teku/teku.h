@@ -59,7 +59,8 @@ struct Options {
 // returns what it writes, byte for byte what `teku TEXT` writes: the
 // reports and 表示 lines, then the final display (the top value, or
 // "スタックには何もありません"), unless a report or 全表示 suppressed it.
-// The whole text is one expression, line ends included, as an argument is.
+// The text is taken as the program takes its first argument, whatever bytes
+// it holds; a help option ("/?" and the others) writes the help text.
 // When `written` is given, it receives the encoding the text is written in.
 TEKU_API std::string Evaluate(std::string_view text, const Options& options = {},
                               TextEncoding* written = nullptr) noexcept;
