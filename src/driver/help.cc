@@ -1,11 +1,9 @@
 #include "driver/help.h"
 
 #include "driver/option_index.h"
+#include "teku/version.h"
 #include "text/placement.h"
 
-#ifndef TEKU_VERSION
-#error "TEKU_VERSION must name the version of the build"
-#endif
 
 namespace teku {
 

@@ -18,14 +18,24 @@ iconv_t OpenConverter(const char* to, const char* from) {
   return cd;
 }
 
+// A converter keeps its shift state between calls, so every thread has its
+// own, closed when the thread ends.
+struct Converter {
+  Converter(const char* to, const char* from) : cd(OpenConverter(to, from)) {}
+  ~Converter() { iconv_close(cd); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t cd;
+};
+
 iconv_t ToCp932() {
-  static iconv_t cd = OpenConverter("CP932", "UTF-8");
-  return cd;
+  thread_local Converter converter("CP932", "UTF-8");
+  return converter.cd;
 }
 
 iconv_t FromCp932() {
-  static iconv_t cd = OpenConverter("UTF-8", "CP932");
-  return cd;
+  thread_local Converter converter("UTF-8", "CP932");
+  return converter.cd;
 }
 
 int Utf8Length(unsigned char lead) {

@@ -1,0 +1,14 @@
+"""teku: a calculator in Reverse Polish Notation whose input is Japanese text.
+
+    >>> import teku
+    >>> teku.evaluate("3と4をたす")
+    '                 7\\n'
+    >>> c = teku.Conversation()
+    >>> c.feed("1 3 わる")
+    ''
+    >>> c.finish()
+    '     0.33333333333\\n'
+"""
+from ._teku import Conversation, __version__, evaluate
+
+__all__ = ["Conversation", "evaluate", "__version__"]

@@ -1,0 +1,84 @@
+#!/bin/sh
+# Installs the build into a temporary prefix, checks the library's files
+# there, and builds a consumer program against them three ways: CMake's
+# find_package with the shared and with the static library, and pkg-config.
+# Each one must write what the installed program writes.
+# Usage: consumer_test.sh BUILD_DIR SOURCE_DIR VERSION [EXTRA_CXXFLAGS]
+set -eu
+build=$1
+src=$2
+version=$3
+flags=${4:-}
+work=$(mktemp -d "${TMPDIR:-/tmp}/teku-consumer-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+header=$prefix/include/teku/teku.h
+[ -f "$header" ] || fail "no include/teku/teku.h"
+# The header stands alone: standard headers and teku's own installed ones.
+[ -f "$prefix/include/teku/version.h" ] || fail "no include/teku/version.h"
+if grep -n '^#include' "$header" | grep -v '<[a-z_]*>\|<teku/version.h>'; then
+  fail "the installed header includes internal headers"
+fi
+libdir=$(dirname "$(find "$prefix" -name libteku.a | head -n 1)")
+[ -f "$libdir/libteku.a" ] || fail "no libteku.a"
+[ -f "$libdir/libteku.so.$version" ] || fail "no libteku.so.$version"
+major=${version%%.*}
+soname=$(objdump -p "$libdir/libteku.so.$version" | awk '$1 == "SONAME" { print $2 }')
+[ "$soname" = "libteku.so.$major" ] || fail "SONAME is '$soname'"
+[ -L "$libdir/libteku.so" ] || fail "no libteku.so link for the linker"
+[ -f "$libdir/cmake/teku/tekuConfig.cmake" ] || fail "no CMake package"
+[ -f "$libdir/pkgconfig/teku.pc" ] || fail "no teku.pc"
+# The shared library exports the public interface and nothing else.
+others=$(nm -DC --defined-only "$libdir/libteku.so.$version" | awk '$2 ~ /^[TtWDBVuR]$/' |
+  grep -v ' teku::\(Evaluate\|VersionString\|Conversation\)' || true)
+[ -z "$others" ] || fail "the shared library exports more than its interface: $others"
+
+expr='1を3でわって3をかける'
+input='3と4をたす
+2 かける 表示
+たす たす
+終わり'
+expected=$( (LANG=C.UTF-8 "$prefix/bin/teku" "$expr"; printf '%s\n' "$input" | LANG=C.UTF-8 "$prefix/bin/teku";
+  echo "$version") | od -An -tx1)
+check() {  # check NAME PROGRAM
+  got=$(printf '%s\n' "$input" | LD_LIBRARY_PATH=$libdir "$2" "$expr" | od -An -tx1) ||
+    fail "$1: the consumer failed"
+  [ "$got" = "$expected" ] || fail "$1: the consumer wrote $got, the program $expected"
+  echo "$1: ok"
+}
+
+for kind in shared static; do
+  static=OFF
+  [ $kind = static ] && static=ON
+  cmake -S "$src/tests/api/consumer" -B "$work/$kind" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    -Dteku_USE_STATIC_LIBS=$static -DCMAKE_CXX_FLAGS="$flags" >/dev/null ||
+    fail "find_package ($kind): configure failed"
+  ninja -C "$work/$kind" >/dev/null || fail "find_package ($kind): build failed"
+  if [ $kind = static ] && objdump -p "$work/$kind/consumer" | grep -q 'NEEDED.*libteku'; then
+    fail "the static consumer loads libteku.so"
+  fi
+  check "find_package ($kind)" "$work/$kind/consumer"
+done
+
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+[ "$(pkg-config --modversion teku)" = "$version" ] || fail "pkg-config --modversion teku"
+# shellcheck disable=SC2046
+${CXX:-c++} $flags -o "$work/pc-consumer" "$src/tests/api/consumer/consumer.cc" \
+  $(pkg-config --cflags --libs teku) || fail "pkg-config: build failed"
+check pkg-config "$work/pc-consumer"
+
+# The C++ example of README.md, built the same way, writes what the README
+# shows after it.
+awk '/^## Using teku from C\+\+/ { on = 1 } on && /^```cpp$/ { inside = 1; next }
+     inside && /^```$/ { exit } inside { print }' "$src/README.md" >"$work/readme.cc"
+awk '/^## Using teku from C\+\+/ { on = 1 } on && /^```text$/ { inside = 1; next }
+     inside && /^```$/ { exit } inside { print }' "$src/README.md" >"$work/readme.expected"
+[ -s "$work/readme.cc" ] && [ -s "$work/readme.expected" ] || fail "README.md shows no C++ example"
+${CXX:-c++} $flags -o "$work/readme" "$work/readme.cc" $(pkg-config --cflags --libs teku) ||
+  fail "the README example does not build"
+LD_LIBRARY_PATH=$libdir "$work/readme" >"$work/readme.out" || fail "the README example failed"
+cmp "$work/readme.out" "$work/readme.expected" || fail "the README example wrote $(cat "$work/readme.out")"
+echo "README example: ok"

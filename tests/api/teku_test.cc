@@ -1,0 +1,255 @@
+// The public interface against the built program: Evaluate is command-
+// parameter mode, a Conversation is conversation mode, byte for byte.
+#include "teku/teku.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "process_util.h"
+
+namespace teku {
+namespace {
+
+using testing::Spawn;
+
+// "3と4をたす", "たす" and "スタックが空です" in Shift-JIS.
+const std::string kSjisAdd = "3\x82\xc6" "4\x82\xf0\x82\xbd\x82\xb7";
+const std::string kSjisAddWord = "\x82\xbd\x82\xb7";
+const std::string kSjisStackEmpty = "\x83X\x83^\x83""b\x83N\x82\xaa\x8b\xf3\x82\xc5\x82\xb7";
+
+std::string LangFor(TextEncoding e) {
+  return e == TextEncoding::kShiftJis ? "LANG=ja_JP.SJIS" : "LANG=C.UTF-8";
+}
+
+struct EvaluateCase {
+  std::string text;
+  TextEncoding encoding;
+};
+
+class EvaluateTest : public ::testing::TestWithParam<EvaluateCase> {};
+
+TEST_P(EvaluateTest, WritesWhatTheProgramWritesForTheArgument) {
+  const EvaluateCase& c = GetParam();
+  testing::Process p = Spawn({TEKU_BINARY, c.text}, "", {LangFor(c.encoding)});
+  ASSERT_EQ(p.status, 0);
+  EXPECT_EQ(Evaluate(c.text, Options{c.encoding}), p.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EvaluateTest,
+    ::testing::Values(EvaluateCase{"3と4をたす", TextEncoding::kUtf8},
+                      EvaluateCase{"10を2でわって3をかける", TextEncoding::kUtf8},
+                      EvaluateCase{"1を3でわる", TextEncoding::kUtf8},
+                      EvaluateCase{"2 平方根 表示 2 かける", TextEncoding::kUtf8},
+                      EvaluateCase{"1 2 3 全表示", TextEncoding::kUtf8},
+                      EvaluateCase{"たす", TextEncoding::kUtf8},
+                      EvaluateCase{"1 0 わる", TextEncoding::kUtf8},
+                      EvaluateCase{"1e99999", TextEncoding::kUtf8},
+                      EvaluateCase{"終わり", TextEncoding::kUtf8},
+                      EvaluateCase{"", TextEncoding::kUtf8},
+                      EvaluateCase{"", TextEncoding::kShiftJis},
+                      EvaluateCase{"3 4", TextEncoding::kShiftJis},
+                      EvaluateCase{"3と4をたす", TextEncoding::kShiftJis},
+                      EvaluateCase{kSjisAdd, TextEncoding::kUtf8},
+                      EvaluateCase{kSjisAdd + " たす", TextEncoding::kUtf8},
+                      EvaluateCase{"{メモ}5 ｛注}6 かける", TextEncoding::kUtf8},
+                      EvaluateCase{"1\n2\nたす", TextEncoding::kUtf8},
+                      EvaluateCase{"/?", TextEncoding::kUtf8},
+                      EvaluateCase{"-h", TextEncoding::kUtf8}));
+
+TEST(Evaluate, SaysWhichEncodingItWroteIn) {
+  struct Case {
+    std::string text;
+    TextEncoding option, written;
+  } cases[] = {
+      {"3 4", TextEncoding::kShiftJis, TextEncoding::kShiftJis},  // ASCII decides nothing
+      {"", TextEncoding::kUtf8, TextEncoding::kUtf8},
+      {"たす", TextEncoding::kShiftJis, TextEncoding::kUtf8},
+      {kSjisAdd, TextEncoding::kUtf8, TextEncoding::kShiftJis},
+  };
+  for (const Case& c : cases) {
+    TextEncoding written = c.option == TextEncoding::kUtf8 ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
+    Evaluate(c.text, Options{c.option}, &written);
+    EXPECT_EQ(written, c.written) << c.text;
+  }
+}
+
+// What the program writes for the lines on standard input.
+std::string ProgramConversation(const std::vector<std::string>& lines, TextEncoding e) {
+  std::string input;
+  for (const std::string& l : lines) input += l + "\n";
+  return Spawn({TEKU_BINARY}, input, {LangFor(e)}).out;
+}
+
+// The lines fed one at a time, then Finish.
+std::string Converse(const std::vector<std::string>& lines, TextEncoding e) {
+  Conversation c(Options{e});
+  std::string out;
+  for (const std::string& l : lines) out += c.Feed(l);
+  return out + c.Finish();
+}
+
+struct ConversationCase {
+  std::vector<std::string> lines;
+  TextEncoding encoding = TextEncoding::kUtf8;
+};
+
+class ConversationTest : public ::testing::TestWithParam<ConversationCase> {};
+
+TEST_P(ConversationTest, WritesWhatConversationModeWrites) {
+  const ConversationCase& c = GetParam();
+  std::string expected = ProgramConversation(c.lines, c.encoding);
+  EXPECT_EQ(Converse(c.lines, c.encoding), expected);
+  // The same lines in one text.
+  std::string all;
+  for (const std::string& l : c.lines) all += l + "\r\n";
+  Conversation one(Options{c.encoding});
+  std::string out = one.Feed(all);
+  out += one.Finish();
+  EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ConversationTest,
+    ::testing::Values(ConversationCase{{"3", "4", "たす", "終わり"}},
+                      ConversationCase{{"3", "4", "たす"}},
+                      ConversationCase{{"3と4をたす", "2 かける 表示", "1 ひく"}},
+                      ConversationCase{{"たす", "3", "終了"}},
+                      ConversationCase{{" 終わり", "5", "おわり", "6"}},
+                      ConversationCase{{"", "1 2 全表示", "3"}},
+                      ConversationCase{{"1 0 わる", "2"}},
+                      ConversationCase{{kSjisAdd, "表示", "2 かける"}},
+                      ConversationCase{{"1", "2"}, TextEncoding::kShiftJis},
+                      ConversationCase{{"たす"}, TextEncoding::kShiftJis},
+                      ConversationCase{{"たす"}, TextEncoding::kUtf8},
+                      ConversationCase{{}}));
+
+TEST(Conversation, KeepsTheStackAcrossLines) {
+  Conversation c;
+  EXPECT_EQ(c.Feed("3と4をたす"), "");
+  EXPECT_EQ(c.Feed("2 かける 表示"), "                14\n");
+  EXPECT_EQ(c.Stack(), std::vector<long double>{14});
+  EXPECT_EQ(c.Depth(), 1u);
+  EXPECT_FALSE(c.Stopped());
+  EXPECT_EQ(c.Feed("1 3 わる 5"), "");
+  std::vector<long double> stack = c.Stack();
+  ASSERT_EQ(stack.size(), 3u);
+  EXPECT_EQ(stack[0], 14);
+  EXPECT_EQ(stack[1], 1.0L / 3.0L);  // the 80-bit value, not a double
+  EXPECT_EQ(stack[2], 5);
+  EXPECT_EQ(c.Finish(), "                 5\n");
+  EXPECT_TRUE(c.Ended());
+  EXPECT_TRUE(c.Stack().empty());
+}
+
+TEST(Conversation, StopsAfterAReportOrShowAllUntilReset) {
+  for (const char* stopping : {"たす", "1 2 全表示", "1 0 わる", "+ - 1"}) {
+    SCOPED_TRACE(stopping);
+    Conversation c;
+    EXPECT_NE(c.Feed(stopping), "");
+    EXPECT_TRUE(c.Stopped());
+    EXPECT_EQ(c.Feed("3 表示"), "");  // read, not evaluated
+    EXPECT_EQ(c.Finish(), "");        // the final display is suppressed
+    c.Reset();
+    EXPECT_FALSE(c.Stopped());
+    EXPECT_FALSE(c.Ended());
+    EXPECT_TRUE(c.Stack().empty());
+    EXPECT_EQ(c.Feed("3 表示"), "                 3\n");
+  }
+}
+
+TEST(Conversation, AnEndWordEndsItAndLaterLinesWaitForReset) {
+  Conversation c;
+  EXPECT_EQ(c.Feed("6 表示\n終わり\n7 表示"), "                 6\n                 6\n");
+  EXPECT_TRUE(c.Ended());
+  EXPECT_EQ(c.Feed("8 表示"), "");
+  EXPECT_EQ(c.Finish(), "");
+  c.Reset();
+  EXPECT_EQ(c.Feed("終了"), "スタックには何もありません\n");
+  c.Reset();
+  // The byte 0x1A ends the input as the end of a file does.
+  EXPECT_EQ(c.Feed(std::string("9\x1A 表示\n10")), "                 9\n");
+  EXPECT_TRUE(c.Ended());
+}
+
+TEST(Conversation, OutputFollowsTheEncodingOfTheInput) {
+  Conversation c;
+  EXPECT_EQ(c.encoding(), TextEncoding::kUtf8);
+  // Not UTF-8: the whole line is Shift-JIS, and so is what it writes.
+  EXPECT_EQ(c.Feed(kSjisAdd + " " + kSjisAddWord), kSjisStackEmpty + "\n");
+  EXPECT_EQ(c.encoding(), TextEncoding::kShiftJis);
+  c.Reset();
+  EXPECT_EQ(c.encoding(), TextEncoding::kUtf8);
+  EXPECT_EQ(c.Feed("たす"), "スタックが空です\n");
+  Conversation sjis(Options{TextEncoding::kShiftJis});
+  EXPECT_EQ(sjis.Feed("1 2 3"), "");  // ASCII decides nothing
+  EXPECT_EQ(sjis.encoding(), TextEncoding::kShiftJis);
+  sjis.Feed("たす たす");
+  EXPECT_EQ(sjis.encoding(), TextEncoding::kUtf8);
+}
+
+TEST(Conversation, MovesWithItsState) {
+  Conversation a;
+  a.Feed("2 3");
+  Conversation b(std::move(a));
+  EXPECT_EQ(b.Stack(), (std::vector<long double>{2, 3}));
+  Conversation c;
+  c.Feed("7");
+  c = std::move(b);
+  EXPECT_EQ(c.Feed("たす 表示"), "                 5\n");
+}
+
+// In a child process whose address space is 100 MB beyond what it uses:
+// a text that cannot be copied for evaluation, and lines of values fed
+// until the stack no longer fits. Exits 0 when both were reported as the
+// program reports them and the conversation stays usable.
+[[noreturn]] void RunOutOfMemory() {
+  auto fail = [](const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    _exit(1);
+  };
+  const std::string huge(120 << 20, '1');  // one number of 120 million digits
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{100} << 20);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) fail("setrlimit");
+  const std::string report = "メモリが足りません\n";
+  std::string out = Evaluate(huge);
+  if (out != report) fail("Evaluate of a text beyond memory wrote: " + out);
+  std::string line;
+  for (int i = 0; i < 10000; ++i) line += "1 ";
+  Conversation c;
+  out.clear();
+  // 100 MB hold at most 10 million values of 10 bytes: 1000 lines.
+  for (int i = 0; i < 10000 && out.empty(); ++i) out = c.Feed(line);
+  if (out != report) fail("the full stack wrote: " + out);
+  if (!c.Stopped()) fail("not stopped");
+  if (c.Feed("3 表示") != "" || c.Finish() != "") fail("evaluated after the report");
+  c.Reset();
+  if (c.Feed("3 表示") != "                 3\n") fail("not usable after Reset");
+  _exit(0);
+}
+
+TEST(Library, MemoryRunningOutIsTheProgramsReport) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunOutOfMemory(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Library, VersionIsTheProjectVersion) {
+  EXPECT_STREQ(VersionString(), TEKU_PROJECT_VERSION);
+  EXPECT_EQ(std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor), TEKU_PROJECT_VERSION);
+}
+
+}  // namespace
+}  // namespace teku

@@ -1,0 +1,156 @@
+"""The Python module against the built program: evaluate is command-
+parameter mode, a Conversation is conversation mode."""
+import ast
+import doctest
+import os
+import pathlib
+import subprocess
+import threading
+from fractions import Fraction
+
+import pytest
+
+import teku
+
+TEKU = os.environ["TEKU_BINARY"]
+STUB = pathlib.Path(teku.__file__).with_name("_teku.pyi")
+SJIS_ADD = "3と4をたす".encode("cp932")
+
+
+def program(args, stdin=b"", lang="C.UTF-8"):
+    """What the built program writes, decoded as the module decodes it."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("LANG", "LC_"))}
+    env["LANG"] = lang
+    return subprocess.run([TEKU, *args], input=stdin, env=env, capture_output=True, check=True).stdout
+
+
+@pytest.mark.parametrize(
+    "text",
+    ["3と4をたす", "1を3でわる", "2 平方根 表示(根) 2 かける", "1 2 3 全表示", "たす", "1 0 わる", "", "終わり",
+     "-h"],
+)
+def test_evaluate_writes_what_the_program_writes(text):
+    assert teku.evaluate(text) == program([text]).decode("utf-8")
+
+
+@pytest.mark.parametrize(
+    "text,codec",
+    [(SJIS_ADD, "cp932"), (SJIS_ADD + " たす".encode("cp932"), "cp932"), ("3と4をたす たす".encode(), "utf-8")],
+)
+def test_evaluate_takes_bytes_as_they_are(text, codec):
+    assert teku.evaluate(text) == program([text]).decode(codec)
+
+
+def test_shift_jis_option_decides_until_a_line_does():
+    # ASCII decides nothing: the report is written in Shift-JIS and read back.
+    assert teku.evaluate("+ - 1", encoding="shift_jis") == program(["+ - 1"], lang="ja_JP.SJIS").decode("cp932")
+    with pytest.raises(ValueError):
+        teku.evaluate("1", encoding="latin-1")
+    with pytest.raises(TypeError):
+        teku.evaluate(12)
+
+
+@pytest.mark.parametrize(
+    "lines",
+    [["3", "4", "たす", "終わり"], ["3と4をたす", "2 かける 表示", "1 ひく"], ["たす", "3", "終了"],
+     [" 終わり", "5", "おわり", "6"], ["1 2 全表示", "3"], []],
+)
+def test_conversation_writes_what_conversation_mode_writes(lines):
+    c = teku.Conversation()
+    out = "".join(c.feed(line) for line in lines) + c.finish()
+    assert out == program([], "".join(line + "\n" for line in lines).encode()).decode("utf-8")
+
+
+def test_conversation_keeps_80_bit_values_exactly():
+    c = teku.Conversation()
+    assert c.feed("1 3 わる") == ""
+    third = Fraction(round(Fraction(1, 3) * 2**65), 2**65)  # 1/3 to 64 significant bits
+    assert c.stack_exact == [third]
+    assert c.stack == [float(third)]
+    c.feed("2 かける 1e-4000 -2.5")
+    assert c.depth == 3
+    assert c.stack_exact[0] == 2 * third
+    assert c.stack_exact[2] == Fraction(-5, 2)
+    assert 0 < c.stack_exact[1] < Fraction(1, 10**3999)  # beyond a float's range
+    assert c.stack[1] == 0.0
+
+
+def test_stop_end_and_reset():
+    c = teku.Conversation()
+    assert c.feed("たす") == "スタックが空です\n"
+    assert c.stopped and not c.ended
+    assert c.feed("3 表示") == ""
+    c.reset()
+    assert not c.stopped and c.stack == []
+    assert c.feed("6 表示\n終わり\n7 表示") == "                 6\n" * 2
+    assert c.ended
+    assert c.feed("8 表示") == "" and c.finish() == ""
+    c.reset()
+    assert c.feed("9") == "" and c.finish() == "                 9\n"
+
+
+def test_conversation_in_shift_jis():
+    c = teku.Conversation()
+    assert c.feed(SJIS_ADD + " たす".encode("cp932")) == "スタックが空です\n"
+    assert c.encoding == "shift_jis"
+    c = teku.Conversation(encoding="shift_jis")
+    assert c.encoding == "shift_jis"
+    assert c.finish() == program([], b"", lang="ja_JP.SJIS").decode("cp932")
+
+
+def test_conversations_on_threads_write_what_each_writes_alone():
+    def run(seed):
+        c = teku.Conversation()
+        out = []
+        for i in range(200):
+            out.append(c.feed(f"{(i * 7 + seed) % 13 + 1}.{i % 10} 正弦 表示 {seed} たす"))
+            if i % 20 == 19:
+                out.append(c.finish())
+                c.reset()
+        return "".join(out)
+
+    alone = [run(seed) for seed in range(4)]
+    together = [None] * 4
+
+    def work(seed):
+        together[seed] = run(seed)
+
+    threads = [threading.Thread(target=work, args=(seed,)) for seed in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert together == alone
+    assert len(set(alone)) == 4
+
+
+def test_stubs_name_what_the_module_has():
+    tree = ast.parse(STUB.read_text())
+    stub_names = {n.name for n in tree.body if isinstance(n, (ast.FunctionDef, ast.ClassDef))}
+    stub_names |= {n.target.id for n in tree.body if isinstance(n, ast.AnnAssign)}
+    module = teku._teku
+    assert stub_names == {name for name in dir(module) if not name.startswith("_")} | {"__version__"}
+    stub_class = next(n for n in tree.body if isinstance(n, ast.ClassDef) and n.name == "Conversation")
+    members = {n.name for n in stub_class.body if isinstance(n, ast.FunctionDef)} - {"__init__"}
+    assert members == {name for name in dir(teku.Conversation) if not name.startswith("_")}
+    assert (pathlib.Path(teku.__file__).parent / "py.typed").exists()
+    assert teku.__version__ == os.environ["TEKU_VERSION"]
+
+
+def readme_block(heading, language):
+    text = (pathlib.Path(os.environ["TEKU_SOURCE_DIR"]) / "README.md").read_text()
+    section = text.split(f"\n## {heading}\n", 1)[1].split("\n## ", 1)[0]
+    return section.split(f"```{language}\n", 1)[1].split("```\n", 1)[0]
+
+
+def test_readme_python_example_shows_what_the_module_returns():
+    block = readme_block("Using teku from Python", "pycon")
+    test = doctest.DocTestParser().get_doctest(block, {}, "README.md", "README.md", 0)
+    assert len(test.examples) >= 10
+    runner = doctest.DocTestRunner()
+    runner.run(test)
+    assert runner.failures == 0
+
+
+def test_module_docstring_examples():
+    assert doctest.testmod(teku).failed == 0
