@@ -1,11 +1,15 @@
 #include "driver/run.h"
 
+#include <errno.h>
+
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "driver/decode.h"
 #include "driver/help.h"
 #include "driver/sentence.h"
+#include "operations/mpfr_memory.h"
 #include "values/run_state.h"
 #include "values/stack_words.h"
 
@@ -114,8 +118,10 @@ int ReadInTurn(RunState& run, LineReader& input, Output& out, std::string& stora
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
-               std::string& error) {
+namespace {
+
+int RunWhole(const std::vector<std::string_view>& args, LineReader& input, Output& out,
+             std::string& error) {
   if (IsHelpOption(args.empty() ? std::string_view() : args[0])) {
     WriteHelp(out);
     if (!out.Flush()) {
@@ -147,8 +153,12 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
     if (ReadInTurn(run, input, out, storage, error) != 0) return 1;
   }
   if (!run.stop) {
-    ShowTop(run);
-    out.EndLine();
+    try {
+      ShowTop(run);
+      out.EndLine();
+    } catch (const std::bad_alloc&) {
+      OutOfMemory(run, storage);
+    }
   }
   ClearStack(run);
   if (!out.Flush()) {
@@ -158,15 +168,42 @@ int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Out
   return 0;
 }
 
+}  // namespace
+
+// What cannot be reported in order on standard output ends the run with its
+// reason: the lines gathered before are written (an unfinished one is
+// dropped), and the status is 1.
+int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
+               std::string& error) {
+  bool memory = false;
+  try {
+    InstallMpfrMemory();
+    return RunWhole(args, input, out, error);
+  } catch (const std::bad_alloc&) {
+    memory = true;
+  } catch (const std::system_error& e) {
+    memory = e.code().value() == ENOMEM;
+    if (!memory) error = e.what();
+  }
+  if (memory) error = "memory exhausted";
+  if (!out.FlushWholeLines() && error.empty()) error = StreamError("standard output", out.error());
+  return 1;
+}
+
 RunResult RunInMemory(const std::vector<std::string>& args, std::string_view input,
                       Encoding locale) {
-  std::vector<std::string_view> views(args.begin(), args.end());
-  std::string padded;
-  LineReader reader(PaddedCopy(input, padded));
-  Output out(-1, locale);
   RunResult r;
-  r.status = RunProgram(views, reader, out, r.error);
-  r.out = out.captured();
+  try {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    std::string padded;
+    LineReader reader(PaddedCopy(input, padded));
+    Output out(-1, locale);
+    r.status = RunProgram(views, reader, out, r.error);
+    r.out = out.captured();
+  } catch (const std::bad_alloc&) {
+    r.status = 1;
+    r.error = "memory exhausted";
+  }
   return r;
 }
 

@@ -1,0 +1,135 @@
+#include "operations/mpfr_memory.h"
+
+#include <gmp.h>
+#include <mpfr.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace teku {
+namespace {
+
+// The reserve of one thread: a block that failed allocations are carved
+// from, front to back. Pieces given back are only counted; once none is
+// out, the whole block is free again. GMP's memory functions take no
+// argument that could carry this record, so it is found per thread, as
+// MPFR keeps its own state; evaluations on different threads share none of
+// it.
+struct Reserve {
+  unsigned char* block = nullptr;
+  size_t used = 0;
+  size_t pieces = 0;       // pieces of the block still out
+  bool ran_out = false;    // an allocation failed since the last look
+  size_t fail_next = 0;    // testing: allocations still to fail
+  ~Reserve() {
+    // A piece still out (in a cache MPFR frees later, if ever) keeps the
+    // block: it is left to the process's end rather than freed under it.
+    if (pieces == 0) std::free(block);
+  }
+  bool Holds(const void* p) const {
+    auto* b = static_cast<const unsigned char*>(p);
+    return block != nullptr && b >= block && b < block + kMpfrReserveBytes;
+  }
+};
+
+Reserve& ThisThread() {
+  thread_local Reserve r;
+  return r;
+}
+
+[[noreturn]] void Exhausted() {
+  static const char kLine[] = "teku: memory exhausted\n";
+  ssize_t ignored = write(2, kLine, sizeof kLine - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+void* FromReserve(Reserve& r, size_t n) {
+  r.ran_out = true;
+  size_t size = (n + 15) & ~size_t{15};
+  if (r.block == nullptr || size > kMpfrReserveBytes - r.used) Exhausted();
+  void* p = r.block + r.used;
+  r.used += size;
+  ++r.pieces;
+  return p;
+}
+
+void GiveBack(Reserve& r) {
+  if (--r.pieces == 0) r.used = 0;
+}
+
+void* TryMalloc(Reserve& r, size_t n) {
+  if (r.fail_next > 0) {
+    --r.fail_next;
+    return nullptr;
+  }
+  return std::malloc(n);
+}
+
+void* Allocate(size_t n) {
+  Reserve& r = ThisThread();
+  void* p = TryMalloc(r, n);
+  return p != nullptr ? p : FromReserve(r, n);
+}
+
+void* Reallocate(void* p, size_t old_size, size_t new_size) {
+  Reserve& r = ThisThread();
+  if (!r.Holds(p)) {
+    if (r.fail_next == 0) {
+      if (void* q = std::realloc(p, new_size)) return q;
+    } else {
+      --r.fail_next;
+    }
+  }
+  // From the reserve, or out of it: a new piece and a copy.
+  void* q = TryMalloc(r, new_size);
+  if (q == nullptr) q = FromReserve(r, new_size);
+  std::memcpy(q, p, old_size < new_size ? old_size : new_size);
+  if (r.Holds(p))
+    GiveBack(r);
+  else
+    std::free(p);
+  return q;
+}
+
+void Free(void* p, size_t) {
+  Reserve& r = ThisThread();
+  if (r.Holds(p))
+    GiveBack(r);
+  else
+    std::free(p);
+}
+
+}  // namespace
+
+void InstallMpfrMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Whatever MPFR pooled under the functions in force so far goes first,
+    // as MPFR asks before they change. (Ours free malloc's memory too.)
+    mpfr_mp_memory_cleanup();
+    mp_set_memory_functions(Allocate, Reallocate, Free);
+  });
+  Reserve& r = ThisThread();
+  if (r.block == nullptr) {
+    r.block = static_cast<unsigned char*>(std::malloc(kMpfrReserveBytes));
+    if (r.block == nullptr) throw std::bad_alloc();
+  }
+}
+
+bool MpfrMemoryRanOut() {
+  Reserve& r = ThisThread();
+  bool ran_out = r.ran_out;
+  r.ran_out = false;
+  return ran_out;
+}
+
+namespace testing_only {
+void FailMpfrAllocations(size_t n) { ThisThread().fail_next = n; }
+}  // namespace testing_only
+
+}  // namespace teku
