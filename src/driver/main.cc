@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -18,6 +19,17 @@ void ReportFailure(const char* reason, size_t size) {
   iovec parts[3] = {{const_cast<char*>("teku: "), 6}, {const_cast<char*>(reason), size}, {const_cast<char*>("\n"), 1}};
   ssize_t ignored = writev(2, parts, 3);
   (void)ignored;
+}
+
+// The C++ runtime ends the process through std::terminate when it cannot
+// allocate an exception even from its emergency pool, which is itself
+// allocated when the program starts: with no memory from the start, even
+// the report of it cannot be thrown. That is the one way a run can reach
+// here, and it is reported as what it is.
+[[noreturn]] void NoMemoryForException() {
+  static const char kReason[] = "memory exhausted";
+  ReportFailure(kReason, sizeof kReason - 1);
+  _exit(1);
 }
 
 int Run(int argc, char** argv) {
@@ -38,6 +50,7 @@ int main(int argc, char** argv) {
   // A reader that goes away is a failed write like any other: reported, and
   // the run ends with status 1, rather than the process killed by SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
+  std::set_terminate(NoMemoryForException);
   // Memory that runs out before the run has any output (the argument
   // vector, the buffers) has nowhere to be reported in order but here.
   try {

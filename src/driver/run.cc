@@ -92,7 +92,7 @@ int ReadInTurn(RunState& run, LineReader& input, Output& out, std::string& stora
     LineReader::Status status = input.Next(raw);
     if (status == LineReader::kError) {
       out.Flush();
-      error = StreamError("standard input", input.error());
+      error = input.error() == ENOMEM ? "memory exhausted" : StreamError("standard input", input.error());
       return 1;
     }
     if (status == LineReader::kEnd) break;

@@ -10,6 +10,7 @@
 #include "operations/exponent_range.h"
 #include "operations/fast_math.h"
 #include "operations/mpfr_memory.h"
+#include "text/thread_exit.h"
 
 namespace teku {
 namespace {
@@ -25,22 +26,33 @@ constexpr mpfr_prec_t kWide = 256;
 
 // MPFR's exponent range is per thread (Debian builds MPFR thread-safe), as
 // is everything here: each thread that evaluates has its own scratch values,
-// and its range is Extended's from the scratch's construction on, but for
-// the span of an ExponentRange below.
+// and its range is Extended's from the scratch's first use on, but for the
+// span of an ExponentRange below. Plain data, initialised on first use, with
+// its cleanup registered without allocating (see thread_exit.h).
 struct Scratch {
   mpfr_t a, b, r, w1, w2, w3;
-  Scratch() {
-    InstallMpfrMemory();
-    mpfr_set_emin(kEmin);
-    mpfr_set_emax(kEmax);
-    mpfr_inits2(kPrecision, a, b, r, static_cast<mpfr_ptr>(nullptr));
-    mpfr_inits2(kWide, w1, w2, w3, static_cast<mpfr_ptr>(nullptr));
-  }
-  ~Scratch() { mpfr_clears(a, b, r, w1, w2, w3, static_cast<mpfr_ptr>(nullptr)); }
+  bool ready;
 };
+
+void ClearScratch(void* record) {
+  Scratch& s = *static_cast<Scratch*>(record);
+  if (!s.ready) return;
+  mpfr_clears(s.a, s.b, s.r, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
+  s.ready = false;
+}
 
 Scratch& S() {
   thread_local Scratch s;
+  if (!s.ready) [[unlikely]] {
+    static const ThreadExit cleanup(ClearScratch);
+    InstallMpfrMemory();
+    mpfr_set_emin(kEmin);
+    mpfr_set_emax(kEmax);
+    mpfr_inits2(kPrecision, s.a, s.b, s.r, static_cast<mpfr_ptr>(nullptr));
+    mpfr_inits2(kWide, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
+    s.ready = true;
+    cleanup.Arm(&s);
+  }
   return s;
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 
+#include "text/thread_exit.h"
+
 namespace teku {
 namespace {
 
@@ -20,22 +22,30 @@ namespace {
 // MPFR keeps its own state; evaluations on different threads share none of
 // it.
 struct Reserve {
-  unsigned char* block = nullptr;
-  size_t used = 0;
-  size_t pieces = 0;       // pieces of the block still out
-  bool ran_out = false;    // an allocation failed since the last look
-  size_t fail_next = 0;    // testing: allocations still to fail
-  ~Reserve() {
-    // A piece still out (in a cache MPFR frees later, if ever) keeps the
-    // block: it is left to the process's end rather than freed under it.
-    if (pieces == 0) std::free(block);
-  }
+  unsigned char* block;
+  size_t used;
+  size_t pieces;     // pieces of the block still out
+  bool ran_out;      // an allocation failed since the last look
+  size_t fail_next;  // testing: allocations still to fail
   bool Holds(const void* p) const {
     auto* b = static_cast<const unsigned char*>(p);
     return block != nullptr && b >= block && b < block + kMpfrReserveBytes;
   }
 };
 
+// At the thread's end. A piece still out (in a cache MPFR frees later, if
+// ever) keeps the block: it is left to the process's end rather than freed
+// under it.
+void Release(void* record) {
+  Reserve& r = *static_cast<Reserve*>(record);
+  if (r.pieces == 0) {
+    std::free(r.block);
+    r.block = nullptr;
+  }
+}
+
+// Plain data (zero at the thread's start), with its cleanup registered
+// without allocating (see thread_exit.h).
 Reserve& ThisThread() {
   thread_local Reserve r;
   return r;
@@ -116,8 +126,10 @@ void InstallMpfrMemory() {
   });
   Reserve& r = ThisThread();
   if (r.block == nullptr) {
+    static const ThreadExit cleanup(Release);
     r.block = static_cast<unsigned char*>(std::malloc(kMpfrReserveBytes));
     if (r.block == nullptr) throw std::bad_alloc();
+    cleanup.Arm(&r);
   }
 }
 

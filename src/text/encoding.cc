@@ -8,6 +8,8 @@
 #include <new>
 #include <system_error>
 
+#include "text/thread_exit.h"
+
 namespace teku {
 namespace {
 
@@ -15,18 +17,19 @@ const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);  // iconv_open's failure
 
 // The two converters of one thread, opened on first use only (a run whose
 // text is all ASCII never loads them) and closed with the thread: an
-// evaluation on another thread shares none of their state.
+// evaluation on another thread shares none of their state. Plain data, with
+// its cleanup registered without allocating (see thread_exit.h).
 struct Converters {
-  iconv_t to_cp932 = kClosed;
-  iconv_t from_cp932 = kClosed;
-  Converters() = default;
-  Converters(const Converters&) = delete;
-  Converters& operator=(const Converters&) = delete;
-  ~Converters() {
-    if (to_cp932 != kClosed) iconv_close(to_cp932);
-    if (from_cp932 != kClosed) iconv_close(from_cp932);
-  }
+  iconv_t to_cp932;
+  iconv_t from_cp932;
 };
+
+void Close(void* record) {
+  Converters& c = *static_cast<Converters*>(record);
+  if (c.to_cp932 != kClosed) iconv_close(c.to_cp932);
+  if (c.from_cp932 != kClosed) iconv_close(c.from_cp932);
+  c.to_cp932 = c.from_cp932 = kClosed;
+}
 
 // The converter in `cd`, opened now if it is not yet. One that cannot be
 // opened is the out-of-memory failure (std::bad_alloc) when memory is what
@@ -43,8 +46,17 @@ iconv_t Open(iconv_t& cd, const char* to, const char* from) {
   return cd;
 }
 
+// Zero-initialised, which no iconv_open result is; kClosed from the first
+// use on.
 Converters& ThisThread() {
   thread_local Converters c;
+  thread_local bool ready;
+  if (!ready) {
+    static const ThreadExit cleanup(Close);
+    c.to_cp932 = c.from_cp932 = kClosed;
+    cleanup.Arm(&c);
+    ready = true;
+  }
   return c;
 }
 
