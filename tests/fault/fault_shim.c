@@ -10,7 +10,8 @@
  *
  * Writes: every write to standard output must end at a line end. One that
  * does not is reported on standard error, which the tests require empty or
- * a single report line of teku's own.
+ * a single report line of teku's own. With TEKU_WRITE_ZERO set, a write to
+ * standard output takes nothing and returns 0.
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -31,6 +32,7 @@ static unsigned long count;
 static unsigned long fail_at;  /* 0: no failures */
 static int fail_from;
 static int started;
+static int write_zero; /* TEKU_WRITE_ZERO: writes to standard output take nothing */
 
 static unsigned long ToNumber(const char* s) {
   unsigned long n = 0;
@@ -43,6 +45,7 @@ __attribute__((constructor)) static void Start(void) {
   fail_at = ToNumber(getenv("TEKU_FAIL_AT"));
   const char* mode = getenv("TEKU_FAIL_MODE");
   fail_from = mode != NULL && strcmp(mode, "from") == 0;
+  write_zero = getenv("TEKU_WRITE_ZERO") != NULL;
   started = 1;
 }
 
@@ -123,6 +126,7 @@ static void CheckLineEnd(int fd, const char* last, ssize_t written) {
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {
+  if (fd == 1 && write_zero) return 0;
   ssize_t r = (ssize_t)syscall(SYS_write, fd, buf, n);
   if (r > 0) CheckLineEnd(fd, (const char*)buf + r - 1, r);
   return r;
