@@ -254,6 +254,27 @@ TEST(FaultInjection, AddressSpaceLimitsEndInOrder) {
   RecordProperty("runs", runs);
 }
 
+// A number of ten million digits read under a limit of 55 000 KiB: MPFR is
+// handed the digits that decide its rounding only, so the conversion needs
+// little memory beyond the text itself, and the value comes out whole; at
+// lower limits, the report.
+TEST(FaultInjection, ATenMillionDigitNumberUnderALimit) {
+  SKIP_UNDER_SANITIZER();
+  const std::string input = "0." + Digits(10000000) + "1\n";
+  Result normal = RunTeku({}, input);
+  ASSERT_EQ(normal.status, 0);
+  // Shown to eleven digits, it is the value of its first twenty.
+  ASSERT_EQ(normal.out, RunTeku({"0." + Digits(20)}, "").out);
+  Result limited = RunTeku({}, input, {{}, rlim_t{55000} << 10});
+  EXPECT_EQ(limited.status, 0);
+  EXPECT_EQ(limited.err, "");
+  EXPECT_EQ(limited.out, normal.out);
+  for (rlim_t kib : {8000, 16000, 24000, 32000}) {
+    Result r = RunTeku({}, input, {{}, kib << 10});
+    EXPECT_EQ(Disorder(r, normal.out), "") << kib << " KiB";
+  }
+}
+
 // Many lines, each with an annotation, in both encodings: the shim finds
 // no write to standard output that ends inside a line.
 TEST(FaultInjection, EveryWriteEndsAtALineEnd) {
