@@ -38,6 +38,8 @@ void ClearScratch(void* record) {
   Scratch& s = *static_cast<Scratch*>(record);
   if (!s.ready) return;
   mpfr_clears(s.a, s.b, s.r, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
+  // MPFR's caches and pool of this thread go with it too.
+  mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
   s.ready = false;
 }
 

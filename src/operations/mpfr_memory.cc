@@ -27,21 +27,28 @@ struct Reserve {
   size_t pieces;     // pieces of the block still out
   bool ran_out;      // an allocation failed since the last look
   size_t fail_next;  // testing: allocations still to fail
+  bool ending;       // the thread has ended; the last piece back frees the block
   bool Holds(const void* p) const {
     auto* b = static_cast<const unsigned char*>(p);
     return block != nullptr && b >= block && b < block + kMpfrReserveBytes;
   }
 };
 
-// At the thread's end. A piece still out (in a cache MPFR frees later, if
-// ever) keeps the block: it is left to the process's end rather than freed
-// under it.
+void FreeBlock(Reserve& r) {
+  std::free(r.block);
+  r.block = nullptr;
+  r.used = 0;
+}
+
+// At the thread's end. A piece still out (in MPFR's caches, which the
+// scratch values' cleanup frees, perhaps after this) keeps the block until
+// it comes back.
 void Release(void* record) {
   Reserve& r = *static_cast<Reserve*>(record);
-  if (r.pieces == 0) {
-    std::free(r.block);
-    r.block = nullptr;
-  }
+  if (r.pieces == 0)
+    FreeBlock(r);
+  else
+    r.ending = true;
 }
 
 // Plain data (zero at the thread's start), with its cleanup registered
@@ -69,7 +76,9 @@ void* FromReserve(Reserve& r, size_t n) {
 }
 
 void GiveBack(Reserve& r) {
-  if (--r.pieces == 0) r.used = 0;
+  if (--r.pieces != 0) return;
+  r.used = 0;
+  if (r.ending) FreeBlock(r);
 }
 
 void* TryMalloc(Reserve& r, size_t n) {
