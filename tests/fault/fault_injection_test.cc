@@ -179,6 +179,8 @@ TEST(FaultInjection, EveryAllocationFailedInTurnEndsInOrder) {
     // Every allocation when a run has few; a stride through them beyond
     // that, so that the sweep stays bounded.
     long step = total / 400 + 1;
+    std::cout << c.name << ": " << total << " allocations, every " << (step == 1 ? "one" : std::to_string(step) + "th")
+              << " failed once and from there on\n";
     for (const char* mode : {"once", "from"}) {
       for (long n = 1; n <= total; n += step) {
         Result r = RunTeku(c.args, c.input, {{"TEKU_FAIL_AT=" + std::to_string(n), std::string("TEKU_FAIL_MODE=") + mode}});
