@@ -23,6 +23,10 @@ Encoding Internal(TextEncoding e) {
   return e == TextEncoding::kShiftJis ? Encoding::kShiftJis : Encoding::kUtf8;
 }
 
+TextEncoding Public(Encoding e) {
+  return e == Encoding::kShiftJis ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
+}
+
 // The out-of-memory report for when not even a run could be set up; empty
 // when there is no memory for that either.
 std::string OutOfMemoryText(TextEncoding e) noexcept {
@@ -36,15 +40,15 @@ std::string OutOfMemoryText(TextEncoding e) noexcept {
   }
 }
 
-// What the output gathered, leaving it empty.
+// What the output gathered, leaving it empty; the out-of-memory report when
+// not even the copy of it fits.
 std::string TakeOutput(Output& out) noexcept {
-  std::string s;
-  s.swap(out.buffer());
-  return s;
-}
-
-TextEncoding Public(Encoding e) {
-  return e == Encoding::kShiftJis ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
+  try {
+    return out.TakeCaptured();
+  } catch (...) {
+    out.DropCaptured();
+    return OutOfMemoryText(Public(out.encoding()));
+  }
 }
 
 }  // namespace
@@ -168,7 +172,7 @@ void Conversation::Reset() noexcept {
   ClearStack(s.run);
   s.run.stop = false;
   s.ended = false;
-  s.out.buffer() = std::string();
+  s.out.DropCaptured();
   s.out.SetEncoding(Internal(options_.encoding));
   s.storage = std::string();
   s.input = std::string();

@@ -171,25 +171,33 @@ void LineReader::DropLongLine() {
   block_from_ = block_to_ = 0;
   buffer_ = std::string();
   len_ = pos_ = 0;
-  std::string chunk(kChunk + kLinePadding, '\0');
+  // Read into memory the reader already has (memory is short): a chunk on
+  // the stack. What follows the line end is then kept in a new buffer, which
+  // the memory just let go of leaves room for; should even that fail, the
+  // input cannot be read on in order.
+  char chunk[kChunk];
   for (;;) {
-    ssize_t n = read(fd_, chunk.data(), kChunk);
+    ssize_t n = read(fd_, chunk, kChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n < 0) error_ = errno;
       ended_ = true;
       return;
     }
-    std::string_view got(chunk.data(), static_cast<size_t>(n));
+    std::string_view got(chunk, static_cast<size_t>(n));
     size_t end = FindLineEnd(got, 0);
     if (end == got.size()) continue;
     char c = got[end];
     if (c == '\x1A') done_ = true;
     skip_lf_ = c == '\r';
-    // The rest of the chunk becomes the buffer, padding and all.
+    // The rest of the chunk becomes the buffer, with the padding after it.
+    if (!Reserve(kChunk)) {
+      error_ = ENOMEM;
+      ended_ = true;
+      return;
+    }
     len_ = got.size() - end - 1;
-    std::memmove(chunk.data(), chunk.data() + end + 1, len_);
-    buffer_ = std::move(chunk);
+    std::memcpy(buffer_.data(), chunk + end + 1, len_);
     return;
   }
 }

@@ -1,17 +1,38 @@
 // teku: a calculator in Reverse Polish Notation whose input is Japanese text.
 #include <signal.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/run.h"
 
-int main(int argc, char** argv) {
-  // A reader that goes away is a failed write like any other: reported, and
-  // the run ends with status 1, rather than the process killed by SIGPIPE.
-  signal(SIGPIPE, SIG_IGN);
+namespace {
+
+// "teku: <reason>" on standard error, written without allocating.
+void ReportFailure(const char* reason, size_t size) {
+  iovec parts[3] = {{const_cast<char*>("teku: "), 6}, {const_cast<char*>(reason), size}, {const_cast<char*>("\n"), 1}};
+  ssize_t ignored = writev(2, parts, 3);
+  (void)ignored;
+}
+
+// The C++ runtime ends the process through std::terminate when it cannot
+// allocate an exception even from its emergency pool, which is itself
+// allocated when the program starts: with no memory from the start, even
+// the report of it cannot be thrown. That is the one way a run can reach
+// here, and it is reported as what it is.
+[[noreturn]] void NoMemoryForException() {
+  static const char kReason[] = "memory exhausted";
+  ReportFailure(kReason, sizeof kReason - 1);
+  _exit(1);
+}
+
+int Run(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   teku::LineReader input(0);
   // Typed lines are edited with readline; redirected input is read as it is.
@@ -19,10 +40,24 @@ int main(int argc, char** argv) {
   teku::Output out(1, teku::LocaleEncoding());
   std::string error;
   int status = teku::RunProgram(args, input, out, error);
-  if (status != 0) {
-    std::string line = "teku: " + error + "\n";
-    ssize_t ignored = write(2, line.data(), line.size());
-    (void)ignored;
-  }
+  if (status != 0) ReportFailure(error.data(), error.size());
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away is a failed write like any other: reported, and
+  // the run ends with status 1, rather than the process killed by SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+  std::set_terminate(NoMemoryForException);
+  // Memory that runs out before the run has any output (the argument
+  // vector, the buffers) has nowhere to be reported in order but here.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    static const char kReason[] = "memory exhausted";
+    ReportFailure(kReason, sizeof kReason - 1);
+    return 1;
+  }
 }

@@ -1,13 +1,17 @@
 #include "driver/run.h"
 
+#include <errno.h>
+
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "driver/blocks.h"
 #include "driver/decode.h"
 #include "driver/evaluate.h"
 #include "driver/help.h"
 #include "driver/stop_hint.h"
+#include "operations/mpfr_memory.h"
 #include "text/line_buffer.h"
 #include "values/stack_words.h"
 #include "text/placement.h"
@@ -72,14 +76,20 @@ LinesEnd ReadLines(RunState& run, LineReader& input, std::string& storage) {
 
 TEKU_STARTUP_CODE void FinishRun(RunState& run) {
   if (!run.stop) {
-    ShowTop(run);
-    run.out.EndLine();
+    try {
+      ShowTop(run);
+      run.out.EndLine();
+    } catch (const std::bad_alloc&) {
+      ReportNoMemory(run);
+    }
   }
   ClearStack(run);
 }
 
-TEKU_STARTUP_CODE int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
-               std::string& error) {
+namespace {
+
+TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& args, LineReader& input, Output& out,
+                               std::string& error) {
   if (WriteStartOption(StartOptionOf(args.empty() ? std::string_view() : args[0]), out)) {
     if (!out.Flush()) {
       error = StreamError("standard output", out.error());
@@ -93,7 +103,7 @@ TEKU_STARTUP_CODE int RunProgram(const std::vector<std::string_view>& args, Line
     EvaluateArgument(run, args[0], storage);
   } else if (ReadLines(run, input, storage) == LinesEnd::kReadError) {
     out.Flush();
-    error = StreamError("standard input", input.error());
+    error = input.error() == ENOMEM ? "memory exhausted" : StreamError("standard input", input.error());
     return 1;
   }
   FinishRun(run);
@@ -104,15 +114,42 @@ TEKU_STARTUP_CODE int RunProgram(const std::vector<std::string_view>& args, Line
   return 0;
 }
 
+}  // namespace
+
+// What cannot be reported in order on standard output ends the run with its
+// reason: the lines gathered before are written (an unfinished one is
+// dropped), and the status is 1.
+TEKU_STARTUP_CODE int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
+                                 std::string& error) {
+  bool memory = false;
+  try {
+    InstallMpfrMemory();
+    return RunWhole(args, input, out, error);
+  } catch (const std::bad_alloc&) {
+    memory = true;
+  } catch (const std::system_error& e) {
+    memory = e.code().value() == ENOMEM;
+    if (!memory) error = e.what();
+  }
+  if (memory) error = "memory exhausted";
+  if (!out.FlushWholeLines() && error.empty()) error = StreamError("standard output", out.error());
+  return 1;
+}
+
 RunResult RunInMemory(const std::vector<std::string>& args, std::string_view input,
                       Encoding locale) {
-  std::vector<std::string_view> views(args.begin(), args.end());
-  std::string padded;
-  LineReader reader(PaddedCopy(input, padded));
-  Output out(-1, locale);
   RunResult r;
-  r.status = RunProgram(views, reader, out, r.error);
-  r.out = out.captured();
+  try {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    std::string padded;
+    LineReader reader(PaddedCopy(input, padded));
+    Output out(-1, locale);
+    r.status = RunProgram(views, reader, out, r.error);
+    r.out = out.captured();
+  } catch (const std::bad_alloc&) {
+    r.status = 1;
+    r.error = "memory exhausted";
+  }
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "text/chars.h"
+#include "operations/elementary.h"
 #include "operations/steps.h"
 #include "values/stack_words.h"
 
@@ -76,30 +77,37 @@ void Drop(RunState& run) {
   Pop(run, y);
 }
 
-void Sum(RunState& run) {
-  Extended s = 0, v;
-  while (!IsEmpty(run)) {
-    Pop(run, v);
-    s = s + v;
-  }
-  PushFinite(run, s);
+// 合計 and 平均 add the values top first, step by step. When a step
+// overflows although the true result is finite, the formula has broken
+// down: the true value, rounded once, is pushed instead (computed exactly,
+// which only this rare case pays for). The stack is read before it is
+// cleared, so that the exact sum can still see every value.
+namespace {
+
+void SumOrAverage(RunState& run, bool average) {
+  const ValueStack& stack = run.stack;
+  const size_t n = stack.size();
+  Extended s = 0;
+  for (size_t i = 0; i < n; ++i) s = s + stack.At(i);
+  // The count is 64 bits wide: a 16-bit count would wrap after 32767 values.
+  const uint64_t count = average ? n : 1;
+  Extended v = average ? s / static_cast<Extended>(count) : s;
+  if (!std::isfinite(v)) v = ExactMean(stack, count);
+  run.stack.Clear();
+  PushFinite(run, v);
 }
 
-// The count is 64 bits wide: a 16-bit count would wrap after 32767 values.
+}  // namespace
+
+void Sum(RunState& run) { SumOrAverage(run, false); }
+
 void Average(RunState& run) {
   if (IsEmpty(run)) {
     Extended unused;
     Pop(run, unused);  // "スタックが空です"
     return;
   }
-  Extended s = 0, v;
-  uint64_t count = 0;
-  while (!IsEmpty(run)) {
-    Pop(run, v);
-    s = s + v;
-    ++count;
-  }
-  PushFinite(run, s / static_cast<Extended>(count));
+  SumOrAverage(run, true);
 }
 
 void Clear(RunState& run) { ClearStack(run); }

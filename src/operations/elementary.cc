@@ -3,10 +3,14 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <string>
 
 #include "operations/exponent_range.h"
 #include "operations/fast_math.h"
+#include "operations/mpfr_memory.h"
+#include "text/thread_exit.h"
 
 namespace teku {
 namespace {
@@ -22,30 +26,49 @@ constexpr mpfr_prec_t kWide = 256;
 
 // MPFR's exponent range is per thread (Debian builds MPFR thread-safe), as
 // is everything here: each thread that evaluates has its own scratch values,
-// and its range is Extended's from the scratch's construction on, but for
-// the span of an ExponentRange below.
+// and its range is Extended's from the scratch's first use on, but for the
+// span of an ExponentRange below. Plain data, initialised on first use, with
+// its cleanup registered without allocating (see thread_exit.h).
 struct Scratch {
   mpfr_t a, b, r, w1, w2, w3;
-  Scratch() {
-    mpfr_set_emin(kEmin);
-    mpfr_set_emax(kEmax);
-    mpfr_inits2(kPrecision, a, b, r, static_cast<mpfr_ptr>(nullptr));
-    mpfr_inits2(kWide, w1, w2, w3, static_cast<mpfr_ptr>(nullptr));
-  }
-  ~Scratch() { mpfr_clears(a, b, r, w1, w2, w3, static_cast<mpfr_ptr>(nullptr)); }
+  bool ready;
 };
+
+void ClearScratch(void* record) {
+  Scratch& s = *static_cast<Scratch*>(record);
+  if (!s.ready) return;
+  mpfr_clears(s.a, s.b, s.r, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
+  // MPFR's caches and pool of this thread go with it too.
+  mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+  s.ready = false;
+}
 
 Scratch& S() {
   thread_local Scratch s;
+  if (!s.ready) [[unlikely]] {
+    static const ThreadExit cleanup(ClearScratch);
+    InstallMpfrMemory();
+    mpfr_set_emin(kEmin);
+    mpfr_set_emax(kEmax);
+    mpfr_inits2(kPrecision, s.a, s.b, s.r, static_cast<mpfr_ptr>(nullptr));
+    mpfr_inits2(kWide, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
+    s.ready = true;
+    cleanup.Arm(&s);
+  }
   return s;
 }
 
 // Rounds r (already rounded to 64 bits with ternary value t) into the
-// Extended range, subnormals included.
+// Extended range, subnormals included. Every MPFR computation ends here, in
+// C++ frames: an allocation that failed inside it (and was served from the
+// reserve, see mpfr_memory.h) is thrown on from here as std::bad_alloc, for
+// the evaluation's out-of-memory report.
 Extended Finish(mpfr_ptr r, int t) {
   t = mpfr_check_range(r, t, MPFR_RNDN);
   mpfr_subnormalize(r, t, MPFR_RNDN);
-  return mpfr_get_ld(r, MPFR_RNDN);
+  Extended v = mpfr_get_ld(r, MPFR_RNDN);
+  if (MpfrMemoryRanOut()) throw std::bad_alloc();
+  return v;
 }
 
 // Runs compute() on the wide scratch values with MPFR's full exponent range
@@ -124,10 +147,81 @@ Extended LnMpfr(Extended x) { return Apply(mpfr_log, x); }
 Extended ExpMpfr(Extended x) { return Apply(mpfr_exp, x); }
 }  // namespace reference
 
+std::string BoundedDecimal(std::string_view text) {
+  size_t marker = text.find_first_of("Ee");
+  std::string_view mantissa = text.substr(0, marker);
+  // value = 0.(digits) x 10^exponent, digits from the first nonzero one on.
+  std::string digits = "0.";
+  int64_t exponent = 0;
+  bool point = false, started = false, tail = false;
+  for (char c : mantissa) {
+    if (c == '.') {
+      point = true;
+      continue;
+    }
+    if (!started && c == '0') {
+      if (point) --exponent;
+      continue;
+    }
+    started = true;
+    if (!point) ++exponent;
+    if (digits.size() - 2 < kDecimalDigitsForRounding)
+      digits += c;
+    else if (c != '0')
+      tail = true;
+  }
+  if (!started) return "0";
+  if (tail) digits += '1';
+  // The written exponent, saturated far beyond the range (where the value is
+  // infinite or zero whatever the digits).
+  constexpr int64_t kFar = int64_t{1} << 40;
+  int64_t written = 0;
+  bool negative = false;
+  if (marker != std::string_view::npos) {
+    std::string_view e = text.substr(marker + 1);
+    if (!e.empty() && (e[0] == '+' || e[0] == '-')) {
+      negative = e[0] == '-';
+      e.remove_prefix(1);
+    }
+    for (char c : e)
+      if (written < kFar) written = written * 10 + (c - '0');
+  }
+  exponent += negative ? -written : written;
+  digits += 'E';
+  digits += std::to_string(exponent);
+  return digits;
+}
+
+// MPFR converts a digit string with memory in proportion to its length;
+// the bounded string keeps that small whatever the input (see above).
 Extended ParseDecimal(std::string_view text) {
   Scratch& s = S();
-  std::string z(text);
+  std::string z = BoundedDecimal(text);
   int t = mpfr_strtofr(s.r, z.c_str(), nullptr, 10, MPFR_RNDN);
+  return Finish(s.r, t);
+}
+
+// The sum of n Extended values, however far apart, is exact in this many
+// bits: its lowest bit weighs at least 2^-16445 (the smallest subnormal),
+// and with n < 2^64 it lies below 2^(16384 + 64).
+constexpr mpfr_prec_t kExactSumBits = 16445 + 16384 + 64 + 64;
+static_assert(sizeof(unsigned long) >= sizeof(uint64_t), "mpfr_div_ui takes the count whole");
+
+Extended ExactMean(const ValueStack& values, uint64_t divisor) {
+  Scratch& s = S();
+  int t;
+  {
+    ExponentRange full;
+    mpfr_t sum;
+    mpfr_init2(sum, kExactSumBits);
+    mpfr_set_zero(sum, 1);
+    for (size_t i = 0, n = values.size(); i < n; ++i) {
+      mpfr_set_ld(s.a, values.At(i), MPFR_RNDN);  // exact
+      mpfr_add(sum, sum, s.a, MPFR_RNDN);           // exact, by the width
+    }
+    t = mpfr_div_ui(s.r, sum, divisor, MPFR_RNDN);   // the one rounding
+    mpfr_clear(sum);
+  }
   return Finish(s.r, t);
 }
 

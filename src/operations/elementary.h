@@ -8,9 +8,13 @@
 #ifndef TEKU_OPERATIONS_ELEMENTARY_H_
 #define TEKU_OPERATIONS_ELEMENTARY_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "values/extended.h"
+#include "values/value_stack.h"
 
 namespace teku {
 
@@ -25,6 +29,27 @@ Extended Exp(Extended x);
 // "E-" and digits) rounded once to the nearest Extended; infinite beyond the
 // range.
 Extended ParseDecimal(std::string_view text);
+
+// Significant digits that decide the rounding of any decimal to Extended.
+// Every Extended value, every midpoint between two neighbours and the
+// overflow threshold is m 2^q with m < 2^65 and q >= -16446. For q < 0 its
+// decimal expansion is m 5^-q 10^q, whose significant digits number at most
+// log10(2^65 5^16446) < 11515; for q >= 0 it is a whole number below
+// 2^16385, of at most 4933 digits. So two decimals that agree in their first
+// 11520 significant digits and both go on with a nonzero digit lie strictly
+// between the same two multiples of the 11520th digit's unit, where none of
+// those points can lie: they round alike.
+inline constexpr size_t kDecimalDigitsForRounding = 11520;
+// The same text with at most kDecimalDigitsForRounding significant digits
+// and a nonzero digit after them standing for a nonzero rest, as
+// "0.<digits>E<exponent>" (or "0"): a text that rounds to the same Extended
+// and that MPFR converts in bounded memory.
+std::string BoundedDecimal(std::string_view text);
+
+// The sum of the stack's values, computed exactly, divided by divisor and
+// rounded once to Extended (infinite beyond the range): the true value of a
+// sum or an average whose steps overflow.
+Extended ExactMean(const ValueStack& values, uint64_t divisor);
 
 // True values of the functions the words name, for the points where their
 // formulas, evaluated step by step, have no finite value. Each is the exact

@@ -36,6 +36,7 @@
 // RoundingTest for why the factor 2 makes the test sound).
 
 #include "operations/exponent_range.h"
+#include "operations/mpfr_memory.h"
 
 namespace teku::fast {
 namespace {
@@ -193,6 +194,7 @@ struct Builder {
 };
 
 Tables MakeTables() {
+  InstallMpfrMemory();
   Tables t;
   Builder b;
   // The tables lie well inside any exponent range MPFR may be set to.
@@ -594,6 +596,13 @@ bool ApproximateSinCos(Extended x, bool want_sin, Approximation* a) {
   // sin x = sin r, cos r, -sin r, -cos r; cos x = cos r, -sin r, -cos r, sin r
   // for k = 0, 1, 2, 3 (mod 4).
   bool use_sin = want_sin == (quadrant % 2 == 0);
+  // SinCosReduced indexes its tables by j = round(64 s), below 52 exactly
+  // when s < 51.5/64. The reductions above leave s <= pi/4 + 2^-30 < 0.786
+  // (j <= 50) with 80-bit arithmetic; where that fails (an x87 that keeps
+  // fewer bits, a NaN), the argument is declined to MPFR rather than read
+  // past the tables. One compare and a branch that is never taken.
+  static_assert(sizeof(Tables::sin_j) / sizeof(DD) == 52 && sizeof(Tables::cos_j) / sizeof(DD) == 52);
+  if (!(s.hi < 51.5L / 64)) return false;
   DD v = SinCosReduced(s, use_sin);
   bool flip = want_sin ? (quadrant >= 2) : (quadrant == 1 || quadrant == 2);
   if (use_sin && negative) flip = !flip;
@@ -637,6 +646,9 @@ bool ApproximateAtan(Extended x, Approximation* a) {
       y = {q, 0};
     }
   }
+  // atan_j has 257 entries and y.hi <= 1 (1 / ax rounds to at most 1), so
+  // j = round(256 y.hi) <= 256; the same one compare keeps it so anywhere.
+  if (!(y.hi <= 1)) return false;
   int j = ToInt(RoundToInteger(y.hi * 256));
   DD tt = y;
   if (j != 0) {

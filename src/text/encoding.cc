@@ -1,41 +1,75 @@
 #include "text/encoding.h"
-#include "text/placement.h"
 
 #include <errno.h>
 #include <iconv.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <system_error>
+
+#include "text/placement.h"
+#include "text/thread_exit.h"
 
 namespace teku {
 namespace {
 
-// The converters are opened on first use only: a run whose text is all ASCII
-// never loads them.
-iconv_t OpenConverter(const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();  // glibc without CP932
+const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);  // iconv_open's failure
+
+// The two converters of one thread, opened on first use only (a run whose
+// text is all ASCII never loads them) and closed with the thread: an
+// evaluation on another thread shares none of their state. Plain data, with
+// its cleanup registered without allocating (see thread_exit.h).
+struct Converters {
+  iconv_t to_cp932;
+  iconv_t from_cp932;
+};
+
+void Close(void* record) {
+  Converters& c = *static_cast<Converters*>(record);
+  if (c.to_cp932 != kClosed) iconv_close(c.to_cp932);
+  if (c.from_cp932 != kClosed) iconv_close(c.from_cp932);
+  c.to_cp932 = c.from_cp932 = kClosed;
+}
+
+// The converter in `cd`, opened now if it is not yet. One that cannot be
+// opened is the out-of-memory failure (std::bad_alloc) when memory is what
+// it lacked, and otherwise a std::system_error with the system's reason
+// (glibc without CP932, say): either way a report, never an abort.
+iconv_t Open(iconv_t& cd, const char* to, const char* from) {
+  if (cd != kClosed) return cd;
+  cd = iconv_open(to, from);
+  if (cd == kClosed) {
+    int err = errno;
+    if (err == ENOMEM) throw std::bad_alloc();
+    throw std::system_error(err, std::generic_category(), "CP932 conversion");
+  }
   return cd;
 }
 
-// A converter keeps its shift state between calls, so every thread has its
-// own, closed when the thread ends.
-struct Converter {
-  Converter(const char* to, const char* from) : cd(OpenConverter(to, from)) {}
-  ~Converter() { iconv_close(cd); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  iconv_t cd;
-};
-
-iconv_t ToCp932() {
-  thread_local Converter converter("CP932", "UTF-8");
-  return converter.cd;
+// Zero-initialised, which no iconv_open result is; kClosed from the first
+// use on.
+Converters& ThisThread() {
+  thread_local Converters c;
+  thread_local bool ready;
+  if (!ready) {
+    static const ThreadExit cleanup(Close);
+    c.to_cp932 = c.from_cp932 = kClosed;
+    cleanup.Arm(&c);
+    ready = true;
+  }
+  return c;
 }
 
-iconv_t FromCp932() {
-  thread_local Converter converter("UTF-8", "CP932");
-  return converter.cd;
+iconv_t ToCp932() { return Open(ThisThread().to_cp932, "CP932", "UTF-8"); }
+iconv_t FromCp932() { return Open(ThisThread().from_cp932, "UTF-8", "CP932"); }
+
+// glibc's converter to CP932 takes the tag characters U+E0000 ... U+E007F
+// (F3 A0 80 80 ... F3 A0 81 BF) and writes nothing for them, the only code
+// points up to U+10FFFF it drops so. They are characters with no CP932 form
+// like any other: each becomes the geta mark here.
+bool IsDroppedTag(std::string_view s, size_t i) {
+  return s.size() - i >= 4 && s[i + 1] == '\xA0' && (s[i + 2] == '\x80' || s[i + 2] == '\x81');
 }
 
 int Utf8Length(unsigned char lead) {
@@ -134,10 +168,20 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 void Utf8ToCp932(std::string_view utf8, std::string& out) {
   out.clear();
-  Convert(ToCp932(), utf8, out, "\x81\xAC", [](std::string_view rest) {
+  iconv_t cd = ToCp932();
+  auto skip = [](std::string_view rest) {
     size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
     return n < rest.size() ? n : rest.size();
-  });
+  };
+  constexpr std::string_view kGeta = "\x81\xAC";
+  size_t from = 0;
+  for (size_t i = utf8.find('\xF3'); i != std::string_view::npos; i = utf8.find('\xF3', i + 1)) {
+    if (!IsDroppedTag(utf8, i)) continue;
+    if (i > from) Convert(cd, utf8.substr(from, i - from), out, kGeta, skip);
+    out.append(kGeta);
+    from = i + 4;
+  }
+  Convert(cd, utf8.substr(from), out, kGeta, skip);
 }
 
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
@@ -154,9 +198,14 @@ TEKU_STARTUP_CODE Encoding EncodingOfLocaleName(std::string_view locale) {
   std::string_view codeset = locale.substr(dot + 1);
   size_t at = codeset.find('@');
   if (at != std::string_view::npos) codeset = codeset.substr(0, at);
-  std::string upper;
-  for (char c : codeset) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  if (upper == "SHIFT_JIS" || upper == "SJIS" || upper == "CP932" || upper == "WINDOWS-31J")
+  // Case, '-' and '_' make no difference: Shift-JIS, shift_jis, CP-932 and
+  // Windows31J are names of the same codeset.
+  std::string name;
+  for (char c : codeset) {
+    if (c == '-' || c == '_') continue;
+    name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J")
     return Encoding::kShiftJis;
   return Encoding::kUtf8;
 }

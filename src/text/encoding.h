@@ -15,6 +15,10 @@ bool IsAscii(std::string_view s);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view s);
 
+// The conversions below open their converter on first use in a thread; one
+// that cannot be opened throws std::bad_alloc when memory is short and
+// std::system_error otherwise. Growing the output may throw std::bad_alloc.
+//
 // UTF-8 to CP932. A character with no CP932 form becomes the geta mark 〓.
 // `utf8` must be valid UTF-8.
 std::string Utf8ToCp932(std::string_view utf8);
@@ -25,7 +29,8 @@ void AppendCp932AsUtf8(std::string_view cp932, std::string& out);
 
 // The encoding named by the locale variables LC_ALL, LC_CTYPE and LANG (the
 // first one set): Shift-JIS for the codesets SHIFT_JIS, SJIS, CP932 and
-// WINDOWS-31J, UTF-8 for everything else.
+// WINDOWS-31J, named in any case, with or without '-' and '_'; UTF-8 for
+// everything else.
 Encoding LocaleEncoding();
 Encoding EncodingOfLocaleName(std::string_view locale);
 

@@ -3,47 +3,119 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 #include "text/chars.h"
 #include "text/placement.h"
 
 namespace teku {
 
-// A long text (an annotation can be as long as its input line) is written
-// in pieces cut at character boundaries, so that neither the converted copy
-// nor the gathered output ever has to hold all of it.
+Output::Output(int fd, Encoding encoding) : fd_(fd), encoding_(encoding) {
+  buffer_.reserve(fd_ >= 0 ? kFlushSize + kKept : kKept);
+}
+
+void Output::Grow(size_t n) {
+  // Doubling (or as much as n needs); reserve leaves the text as it was if
+  // the memory cannot be had.
+  buffer_.reserve(std::max(buffer_.size() + n + kKept, 2 * buffer_.capacity()));
+}
+
+// A long text (an annotation can be as long as its input line) is converted
+// in pieces cut at character boundaries, so that the converted copy never
+// has to be whole. The lines before it leave once enough is gathered; the
+// line itself only when it alone outgrows the buffer.
 void Output::Sjis(std::string_view s) {
   while (!s.empty()) {
     size_t n = 0;
     while (n < s.size() && n < kFlushSize) n += CharLength(s.substr(n));
     std::string_view piece = s.substr(0, n);
     s.remove_prefix(n);
-    if (encoding_ == Encoding::kShiftJis || IsAscii(piece))
-      buffer_.append(piece);
-    else
-      AppendCp932AsUtf8(piece, buffer_);
-    if (fd_ >= 0 && buffer_.size() >= kFlushSize) Flush();
+    if (encoding_ == Encoding::kShiftJis || IsAscii(piece)) {
+      Append(piece);
+    } else {
+      size_t before = buffer_.size();
+      try {
+        AppendCp932AsUtf8(piece, buffer_);
+        Room(0);
+      } catch (...) {
+        buffer_.resize(before);  // within what was there: no allocation
+        throw;
+      }
+    }
+    if (fd_ >= 0 && buffer_.size() >= kFlushSize) {
+      if (line_start_ > 0) WriteOut(line_start_);
+      if (buffer_.size() >= kFlushSize) {
+        WriteOut(buffer_.size());
+        line_written_ = true;
+      }
+    }
   }
+}
+
+void Output::LineAfterFailure(const Text& t) {
+  if (line_written_) {
+    buffer_.push_back('\n');
+    line_start_ = buffer_.size();
+    line_written_ = false;
+  } else {
+    buffer_.resize(line_start_);
+  }
+  std::string_view m = encoding_ == Encoding::kUtf8 ? t.utf8 : t.sjis;
+  if (buffer_.capacity() - buffer_.size() < m.size() + 1) {
+    // Reports in a row, with nothing between them that took room again.
+    if (fd_ >= 0) WriteOut(buffer_.size());
+    if (buffer_.capacity() - buffer_.size() < m.size() + 1) {
+      try {
+        Grow(m.size() + 1);
+      } catch (const std::bad_alloc&) {
+        return;  // held in memory only, and none for the report
+      }
+    }
+  }
+  buffer_.append(m);
+  EndLine();
+}
+
+void Output::WriteOut(size_t count) {
+  if (fd_ < 0) return;
+  if (failed()) {
+    buffer_.erase(0, count);
+  } else {
+    const char* p = buffer_.data();
+    size_t left = count;
+    while (left > 0) {
+      ssize_t n = write(fd_, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // A write that takes nothing will not take it on being asked again.
+        error_ = n < 0 ? errno : EIO;
+        break;
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    // Moves within the buffer: no allocation.
+    buffer_.erase(0, count);
+  }
+  line_start_ -= std::min(line_start_, count);
+}
+
+bool Output::FlushWholeLines() {
+  if (line_written_) {
+    buffer_.push_back('\n');
+    line_start_ = buffer_.size();
+    line_written_ = false;
+  }
+  buffer_.resize(line_start_);
+  return Flush();
 }
 
 TEKU_STARTUP_CODE bool Output::Flush() {
   if (fd_ < 0) return !failed();
-  if (failed()) {
-    buffer_.clear();
-    return false;
-  }
-  const char* p = buffer_.data();
-  size_t left = buffer_.size();
-  while (left > 0) {
-    ssize_t n = write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  buffer_.clear();
+  if (line_start_ < buffer_.size()) line_written_ = true;
+  WriteOut(buffer_.size());
   return !failed();
 }
 

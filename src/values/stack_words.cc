@@ -5,8 +5,12 @@
 
 namespace teku {
 
+// The longest text FormatValue writes ("-1.000000000E-4951", 18 columns)
+// with room to spare.
+constexpr size_t kLongestValue = 32;
+
 void ReportNoMemory(RunState& run) {
-  run.out.Line(texts::kOutOfMemory);
+  run.out.LineAfterFailure(texts::kOutOfMemory);
   run.stop = true;
 }
 
@@ -24,12 +28,12 @@ TEKU_STARTUP_CODE void ShowTop(RunState& run) {
   if (run.stack.IsEmpty())
     run.out.Put(texts::kNothingOnStack);
   else
-    FormatValue(run.stack.At(0), run.out.buffer());
+    FormatValue(run.stack.At(0), run.out.Room(kLongestValue));
 }
 
 void ShowAll(RunState& run) {
   for (size_t i = 0, n = run.stack.size(); i < n; ++i) {
-    FormatValue(run.stack.At(i), run.out.buffer());
+    FormatValue(run.stack.At(i), run.out.Room(kLongestValue));
     run.out.EndLine();
   }
   run.stop = true;

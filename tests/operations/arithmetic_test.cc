@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cfloat>
 
 #include "test_util.h"
@@ -84,6 +86,35 @@ TEST(Arithmetic, Constants) {
   EXPECT_EQ(Arg("自然対数の底"), Shown("2.71828182846"));
   // π/2 as Extended division gives it.
   EXPECT_EQ(Arg("円周率 2 わる"), Shown(FormatValue(Pi() / 2)));
+}
+
+// A sum whose steps overflow although its true value is finite pushes the
+// true value rounded once; one whose true value overflows is out of range.
+TEST(Arithmetic, SumAndAverageWhoseStepsOverflow) {
+  struct {
+    const char* arg;
+    std::string out;
+  } cases[] = {
+      {"-1E+4932 1E+4932 1E+4932 合計", Shown("1.000000000E+4932")},
+      {"1E+4932 1E+4932 平均", Shown("1.000000000E+4932")},
+      {"1E+4932 1E+4932 -1E+4932 3 平均", Shown("2.500000000E+4931")},
+      {"1E+4932 1E+4932 合計", testing::kOutOfRange},
+      {"-1E+4932 -1E+4932 合計", testing::kOutOfRange},
+      {"1E+4932 1E+4932 1E+4932 平均", Shown("1.000000000E+4932")},
+      // Overflow both ways: the steps give a NaN, the true sum is 1E+4932.
+      {"1E+4932 1E+4932 -1E+4932 -1E+4932 1E+4932 合計", Shown("1.000000000E+4932")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Arg(c.arg), c.out) << c.arg;
+  // The true value, not the steps': the largest value, twice, halved, is the
+  // largest value itself, and a tiny addend changes the sum by no more than
+  // one rounding.
+  const Extended max = std::numeric_limits<Extended>::max();
+  EXPECT_EQ(testing::Bits(Average, {max, max}), testing::Hex(max));
+  EXPECT_EQ(testing::Bits(Sum, {-max, max, max, 1}), testing::Hex(max));
+  EXPECT_EQ(testing::Bits(Average, {max, max, max}), testing::Hex(max));
+  EXPECT_EQ(testing::Bits(Average, {max, max, -max, -max, max}), testing::Hex(max / 5));
+  // Where the steps do not overflow, they decide the last bits as before.
+  EXPECT_EQ(testing::Bits(Sum, {1, 0x1p-64L, 0x1p-64L}), testing::Hex((0x1p-64L + 0x1p-64L) + 1));
 }
 
 TEST(Arithmetic, AverageOfManyValues) {

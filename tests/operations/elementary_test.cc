@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "operations/fast_math.h"
+#include "test_util.h"
 #include "values/extended.h"
 
 namespace teku {
@@ -327,6 +328,27 @@ TEST(ElementarySqrt, MatchesMpfr) {
   }
   for (LD x : xs)
     EXPECT_TRUE(Same(Sqrt(x), reference::SqrtMpfr(x))) << std::hexfloat << x << ": " << Sqrt(x);
+}
+
+// Arguments whose reduced value lies at the far end of the sine and cosine
+// tables (near pi/4 from either side, after reductions of every size), and
+// the argument that read past them where the x87 keeps fewer bits: the
+// combined functions agree with MPFR alone.
+TEST(Elementary, SineAndCosineAtTheEndOfTheirTables) {
+  std::vector<LD> xs = {1755.0L, 0.785L, 0.7853981633974483096L, 0.80L};
+  const LD quarter_pi = 0.78539816339744830962L;
+  for (LD k : {1.0L, 3.0L, 5.0L, 7.0L, 1001.0L, 123457.0L, 1e9L, 1e15L, 1e300L}) {
+    LD x = k * quarter_pi;
+    for (int i = 0; i < 8; ++i) {
+      xs.push_back(x);
+      xs.push_back(-x);
+      x = std::nextafter(x, 0.0L);
+    }
+  }
+  for (LD x : xs) {
+    EXPECT_EQ(testing::Hex(Sin(x)), testing::Hex(reference::SinMpfr(x))) << static_cast<double>(x);
+    EXPECT_EQ(testing::Hex(Cos(x)), testing::Hex(reference::CosMpfr(x))) << static_cast<double>(x);
+  }
 }
 
 }  // namespace

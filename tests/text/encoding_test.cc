@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "test_util.h"
+#include "text/chars.h"
 
 namespace teku {
 namespace {
@@ -38,6 +43,86 @@ TEST(Utf8ToCp932, ConvertsAndMarksTheUnconvertible) {
   EXPECT_EQ(Utf8ToCp932(std::string("1\0" "2", 3)), std::string("1\0" "2", 3));
 }
 
+std::string Utf8Of(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | cp >> 6);
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | cp >> 12);
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | cp >> 18);
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// Every code point becomes exactly one CP932 character: its own form, or
+// the geta mark; never nothing (glibc's converter alone drops some) and
+// never more than one. Alone, and between two others (a dropped one would
+// join them).
+TEST(Utf8ToCp932, EveryCodePointBecomesOneCharacter) {
+  size_t geta = 0;
+  std::string out;
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string c = Utf8Of(cp);
+    Utf8ToCp932(c, out);
+    ASSERT_FALSE(out.empty()) << std::hex << static_cast<uint32_t>(cp);
+    ASSERT_EQ(CharLength(out), out.size()) << std::hex << static_cast<uint32_t>(cp);
+    if (out == "\x81\xAC") ++geta;
+    const std::string alone = out;
+    Utf8ToCp932("a" + c + "b", out);
+    ASSERT_EQ(out, "a" + alone + "b") << std::hex << static_cast<uint32_t>(cp);
+  }
+  EXPECT_GT(geta, 1000000u);
+}
+
+TEST(Utf8ToCp932, TagCharactersAreUnconvertibleCharacters) {
+  using testing::Arg;
+  using testing::Input;
+  const std::string tag = "\xF3\xA0\x80\x81", last_tag = "\xF3\xA0\x81\xBF";
+  EXPECT_EQ(Utf8ToCp932(tag + "1" + last_tag), "\x81\xAC" "1\x81\xAC");
+  EXPECT_EQ(Utf8ToCp932("\xF3\xA0\x82\x80"), "\x81\xAC");  // U+E0080, not a tag
+  // In a sentence: a character like 〓, not nothing between 3 and 4.
+  EXPECT_EQ(Arg("3" + tag + "4 たす"), Arg("3〓4 たす"));
+  EXPECT_NE(Arg("3" + tag + "4 たす"), Arg("34 たす"));
+  // It is no end word.
+  EXPECT_EQ(Input("終わり" + tag + "\n1 2 たす\n"), Input("終わり〓\n1 2 たす\n"));
+  EXPECT_NE(Input("終わり" + tag + "\n1 2 たす\n"), Input("終わり\n1 2 たす\n"));
+}
+
+// Each thread has converters of its own: conversions in many threads at
+// once give what one thread gives.
+TEST(Utf8ToCp932, ThreadsConvertIndependently) {
+  std::string text;
+  for (char32_t cp = 0x3041; cp < 0x3100; ++cp) text += Utf8Of(cp);
+  text += "\xF0\x9F\x98\x80";
+  const std::string expected = Utf8ToCp932(text);
+  std::string back_expected;
+  AppendCp932AsUtf8(expected, back_expected);
+  std::vector<int> good(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        std::string back;
+        std::string sjis = Utf8ToCp932(text);
+        AppendCp932AsUtf8(sjis, back);
+        good[t] += sjis == expected && back == back_expected;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(good[t], 200) << t;
+}
+
 TEST(AppendCp932AsUtf8, ConvertsAndReplacesInvalid) {
   std::string out;
   AppendCp932AsUtf8("\x82\xA0", out);
@@ -57,6 +142,13 @@ TEST(LocaleEncoding, Codesets) {
       {"ja_JP.WINDOWS-31J", Encoding::kShiftJis}, {"ja_JP.UTF-8", Encoding::kUtf8},
       {"C", Encoding::kUtf8},                 {"POSIX", Encoding::kUtf8},
       {"ja_JP.eucJP", Encoding::kUtf8},      {"ja_JP.SJIS@x", Encoding::kShiftJis},
+      // Case, '-' and '_' make no difference.
+      {"ja_JP.Shift-JIS", Encoding::kShiftJis}, {"ja_JP.CP-932", Encoding::kShiftJis},
+      {"ja_JP.Windows31J", Encoding::kShiftJis}, {"ja_JP.windows_31j", Encoding::kShiftJis},
+      {"ja_JP.ShiftJIS", Encoding::kShiftJis}, {"ja_JP.s-jis", Encoding::kShiftJis},
+      {"ja_JP.cp_932@euro", Encoding::kShiftJis}, {"ja_JP.utf8", Encoding::kUtf8},
+      {"ja_JP.SHIFT", Encoding::kUtf8},       {"ja_JP.CP9320", Encoding::kUtf8},
+      {"ja_JP.", Encoding::kUtf8},            {"ja_JP.-_-", Encoding::kUtf8},
   };
   for (const auto& c : cases) EXPECT_EQ(EncodingOfLocaleName(c.name), c.e) << c.name;
 }

@@ -1,0 +1,189 @@
+// Tests of out-of-memory inside MPFR: a failed allocation is served from the
+// reserve and becomes std::bad_alloc after the call (the evaluation's
+// out-of-memory report), and the thread goes on computing correctly; the
+// number reader's bounded digit strings round as the whole text does.
+#include "operations/mpfr_memory.h"
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "operations/elementary.h"
+#include "operations/exponent_range.h"
+#include "test_util.h"
+
+namespace teku {
+namespace {
+
+// A decimal text whose conversion goes to MPFR: more digits than an exact
+// 64-bit integer holds, with a power of ten beyond the table's.
+std::string LongDecimal() { return "1" + std::string(5000, '0') + "3E-1000"; }
+
+TEST(MpfrMemory, AFailedAllocationIsThrownAfterTheCallAndTheThreadGoesOn) {
+  const Extended expected = ParseDecimal(LongDecimal());
+  ASSERT_TRUE(std::isfinite(expected));
+  for (size_t failures : {1u, 2u, 5u, 50u}) {
+    testing_only::FailMpfrAllocations(failures);
+    EXPECT_THROW(ParseDecimal(LongDecimal()), std::bad_alloc) << failures;
+    testing_only::FailMpfrAllocations(0);
+    // The record is cleared by the throw: the next conversion is whole.
+    EXPECT_EQ(testing::Hex(ParseDecimal(LongDecimal())), testing::Hex(expected)) << failures;
+    EXPECT_FALSE(MpfrMemoryRanOut());
+  }
+}
+
+TEST(MpfrMemory, ARunReportsItAndStops) {
+  const std::string sentence = LongDecimal() + " 表示 1 表示";
+  const std::string full = testing::Arg(sentence);
+  ASSERT_EQ(full.find("メモリ"), std::string::npos);
+  testing_only::FailMpfrAllocations(1);
+  RunResult r = RunInMemory({sentence}, "");
+  testing_only::FailMpfrAllocations(0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "メモリが足りません\n");
+  EXPECT_EQ(testing::Arg(sentence), full);
+}
+
+TEST(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
+  // Each thread fails allocations of its own while the others compute.
+  const Extended expected = ParseDecimal(LongDecimal());
+  const Extended tan_expected = ExactValue(Exact::kTan, 1.5L);
+  struct Tally {
+    int failing = 0, threw = 0, computing = 0, good = 0;
+  };
+  std::vector<Tally> tally(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      Tally& y = tally[t];
+      for (int i = 0; i < 20; ++i) {
+        if ((i + t) % 3 == 0) {
+          ++y.failing;
+          testing_only::FailMpfrAllocations(1 + t);
+          try {
+            ParseDecimal(LongDecimal());
+          } catch (const std::bad_alloc&) {
+            ++y.threw;
+          }
+          testing_only::FailMpfrAllocations(0);
+          continue;
+        }
+        ++y.computing;
+        if (ParseDecimal(LongDecimal()) == expected && ExactValue(Exact::kTan, 1.5L) == tan_expected) ++y.good;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) {
+    EXPECT_EQ(tally[t].threw, tally[t].failing) << t;
+    EXPECT_EQ(tally[t].good, tally[t].computing) << t;
+  }
+}
+
+// The reference: the whole text converted by MPFR, rounded once into the
+// Extended range.
+Extended WholeText(const std::string& text) {
+  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+  mpfr_set_emin(-16444);
+  mpfr_set_emax(16384);
+  mpfr_t r;
+  mpfr_init2(r, 64);
+  int t = mpfr_strtofr(r, text.c_str(), nullptr, 10, MPFR_RNDN);
+  t = mpfr_check_range(r, t, MPFR_RNDN);
+  mpfr_subnormalize(r, t, MPFR_RNDN);
+  Extended v = mpfr_get_ld(r, MPFR_RNDN);
+  mpfr_clear(r);
+  mpfr_set_emin(emin);
+  mpfr_set_emax(emax);
+  return v;
+}
+
+// The exact midpoint between x and the next Extended above it (or, above
+// the largest, the overflow threshold) as 0.<digits> 10^exponent, with
+// every digit of it.
+struct Decimal {
+  std::string digits;
+  long exponent;
+  std::string Text(const std::string& more = "") const {
+    return "0." + digits + more + "E" + (exponent >= 0 ? "+" : "") + std::to_string(exponent);
+  }
+};
+
+Decimal Midpoint(Extended x) {
+  ExponentRange full;  // the midpoint may lie beyond Extended's range
+  mpfr_t m, n;
+  mpfr_inits2(80, m, n, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_ld(m, x, MPFR_RNDN);
+  Extended next = std::nextafter(x, HUGE_VALL);
+  if (std::isinf(next))
+    mpfr_set_ui_2exp(n, 1, 16384, MPFR_RNDN);
+  else
+    mpfr_set_ld(n, next, MPFR_RNDN);
+  mpfr_add(m, m, n, MPFR_RNDN);  // exact at 80 bits
+  mpfr_div_2ui(m, m, 1, MPFR_RNDN);
+  mpfr_exp_t e;
+  char* digits = mpfr_get_str(nullptr, &e, 10, 12000, m, MPFR_RNDN);
+  Decimal d{digits, static_cast<long>(e)};
+  mpfr_free_str(digits);
+  mpfr_clears(m, n, static_cast<mpfr_ptr>(nullptr));
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+TEST(BoundedDecimal, RoundsAsTheWholeTextNearRoundingBoundaries) {
+  const Extended points[] = {
+      1.0L,
+      0.1L,
+      3.0e4000L,
+      std::nextafter(LDBL_MAX, 0.0L),
+      LDBL_MIN,                         // the smallest normal
+      std::nextafter(0.0L, 1.0L),       // the smallest subnormal
+      std::nextafter(0.0L, 1.0L) * 12345,
+      0.0L,                             // half the smallest subnormal
+      LDBL_MAX,                         // the overflow threshold
+  };
+  for (Extended x : points) {
+    const Decimal mid = Midpoint(x);
+    ASSERT_GT(mid.digits.size(), 1u);
+    // Just below: the last digit one less, then a long run of nines; just
+    // above: a long run of zeros, then a one.
+    Decimal below = mid;
+    below.digits.back() = static_cast<char>(below.digits.back() - 1);
+    const Decimal shifted{"000" + mid.digits, mid.exponent + 3};
+    const std::string texts[] = {
+        mid.Text(),
+        below.Text(std::string(30000, '9')),
+        mid.Text(std::string(30000, '0') + "1"),
+        // the same with leading zeros and the point moved
+        shifted.Text(std::string(30000, '0') + "1"),
+        std::string(40, '0') + "." + shifted.Text().substr(2),
+    };
+    for (const std::string& text : texts) {
+      EXPECT_EQ(testing::Hex(ParseDecimal(text)), testing::Hex(WholeText(text)))
+          << "near " << testing::Hex(x) << ": " << text.substr(0, 40) << "... (" << text.size() << " characters)";
+    }
+    // Above the midpoint rounds up, below rounds down.
+    EXPECT_LT(ParseDecimal(texts[1]), ParseDecimal(texts[2])) << testing::Hex(x);
+    EXPECT_EQ(ParseDecimal(texts[1]), x) << testing::Hex(x);
+  }
+}
+
+TEST(BoundedDecimal, KeepsTheDigitsThatMatterAndMarksTheRest) {
+  EXPECT_EQ(BoundedDecimal("000.00120E+3"), "0.120E1");
+  EXPECT_EQ(BoundedDecimal("12.5"), "0.125E2");
+  EXPECT_EQ(BoundedDecimal("0.000"), "0");
+  EXPECT_EQ(BoundedDecimal("5E-0000000000000000000000000000007"), "0.5E-6");
+  std::string many = std::string(20000, '7');
+  std::string bounded = BoundedDecimal(many);
+  EXPECT_EQ(bounded, "0." + std::string(kDecimalDigitsForRounding, '7') + "1E20000");
+  // A rest of zeros is no rest.
+  EXPECT_EQ(BoundedDecimal("1" + std::string(20000, '0')), "0.1" + std::string(kDecimalDigitsForRounding - 1, '0') + "E20001");
+}
+
+}  // namespace
+}  // namespace teku
