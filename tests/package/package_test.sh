@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds the Debian package in a build folder of its own and checks it: the
-# files it holds, its dependencies, a stripped binary linked dynamically with
-# MPFR and readline that runs, and lintian with no error and no warning.
+# Builds the Debian packages in a build folder of its own and checks them:
+# the files each holds, their dependencies, a stripped binary linked
+# dynamically with MPFR and readline that runs, a program built against the
+# unpacked libteku1 and libteku-dev, and lintian with no error and no
+# warning on each.
 # Usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION
 set -eu
 src=$1
@@ -9,7 +11,7 @@ dir=$2
 version=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-rm -f "$dir"/teku_*.deb
+rm -f "$dir"/*.deb
 "$src/scripts/package.sh" "$dir" >/dev/null 2>"$dir.log" || { cat "$dir.log" >&2; fail "package.sh"; }
 deb=$dir/teku_${version}-1_amd64.deb
 [ -f "$deb" ] || fail "no $deb"
@@ -48,8 +50,39 @@ out=$(LANG=C.UTF-8 "$bin" 3と4をたす)
 out=$("$bin" --version)
 [ "$out" = "teku $version" ] || fail "packaged teku --version wrote '$out'"
 
+# The library: libteku1 holds the shared library alone, libteku-dev what
+# building against it needs; a program built from the unpacked packages
+# with pkg-config gives what the program gives.
+lib=$dir/libteku1_${version}-1_amd64.deb
+dev=$dir/libteku-dev_${version}-1_amd64.deb
+[ -f "$lib" ] || fail "no $lib"
+[ -f "$dev" ] || fail "no $dev"
+multiarch=usr/lib/x86_64-linux-gnu
+lib_list=$(dpkg-deb -c "$lib" | awk '{print $6}')
+for f in ./$multiarch/libteku.so.1 ./usr/share/doc/libteku1/copyright; do
+  printf '%s\n' "$lib_list" | grep -qx "$f" || fail "libteku1 holds no $f"
+done
+printf '%s\n' "$lib_list" | grep -q 'include/\|\.a$\|libteku\.so$' && fail "libteku1 holds development files"
+dpkg-deb -I "$lib" shlibs | grep -q "^libteku 1 libteku1 (>= $version-1)" || fail "libteku1 has no shlibs"
+dpkg-deb -I "$lib" triggers | grep -qx 'activate-noawait ldconfig' || fail "libteku1 has no ldconfig trigger"
+dev_list=$(dpkg-deb -c "$dev" | awk '{print $6}')
+for f in ./usr/include/teku/teku.h ./usr/include/teku/version.h ./$multiarch/libteku.a ./$multiarch/libteku.so \
+    ./$multiarch/pkgconfig/teku.pc ./$multiarch/cmake/teku/tekuConfig.cmake ./usr/share/doc/libteku-dev/copyright; do
+  printf '%s\n' "$dev_list" | grep -qx "$f" || fail "libteku-dev holds no $f"
+done
+dpkg-deb -f "$dev" Depends | grep -q "libteku1 (= $version-1)" || fail "libteku-dev does not depend on libteku1"
+dpkg-deb -x "$lib" "$x/root"
+dpkg-deb -x "$dev" "$x/root"
+flags=$(PKG_CONFIG_PATH=$x/root/$multiarch/pkgconfig pkg-config --cflags --libs teku) || fail "pkg-config teku"
+${CXX:-c++} -std=c++17 -o "$x/consumer" "$src/tests/api/consumer/consumer.cc" $flags || fail "the consumer does not build"
+got=$(printf '3\n4 たす\n' | LANG=C.UTF-8 LD_LIBRARY_PATH=$x/root/$multiarch "$x/consumer" 2と5をかける)
+want=$(printf '%s\n%s\n%s' "$(LANG=C.UTF-8 "$bin" 2と5をかける)" "$(printf '3\n4 たす\n' | LANG=C.UTF-8 "$bin")" "$version")
+[ "$got" = "$want" ] || fail "the consumer of the packages wrote '$got', not '$want'"
+
 # lintian: tags at the levels error and warning fail; the overrides
-# shipped in the package are honoured.
-report=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $report"
-printf '%s\n' "$report" | grep -q '^[EW]: ' && fail "lintian: $report"
-echo "$deb checked"
+# shipped in the packages are honoured.
+for p in "$deb" "$lib" "$dev"; do
+  report=$(lintian --fail-on error,warning "$p" 2>&1) || fail "lintian: $report"
+  printf '%s\n' "$report" | grep -q '^[EW]: ' && fail "lintian: $report"
+  echo "$p checked"
+done
