@@ -560,7 +560,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Encoding locale = (data[0] & 2) ? Encoding::kShiftJis : Encoding::kUtf8;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  // The text as a locale name: Shift-JIS exactly for the four codesets.
+  // The text as a locale name: Shift-JIS exactly for the four codesets,
+  // whatever their case, hyphens and underscores.
   {
     std::string_view name = text;
     size_t dot = name.find('.');
@@ -568,9 +569,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (dot != std::string_view::npos) {
       std::string_view codeset = name.substr(dot + 1);
       codeset = codeset.substr(0, codeset.find('@'));
-      for (char ch : codeset) upper += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+      for (char ch : codeset)
+        if (ch != '-' && ch != '_') upper += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
     }
-    bool sjis = upper == "SHIFT_JIS" || upper == "SJIS" || upper == "CP932" || upper == "WINDOWS-31J";
+    bool sjis = upper == "SHIFTJIS" || upper == "SJIS" || upper == "CP932" || upper == "WINDOWS31J";
     if ((teku::EncodingOfLocaleName(name) == Encoding::kShiftJis) != sjis)
       Fail("locale name read wrongly", name);
   }
