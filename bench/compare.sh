@@ -39,10 +39,10 @@ bench="$build/bench"
 
 work=${TEKU_BENCH_WORK:-/tmp/teku-bench}
 mkdir -p "$work"
-# teku is measured as installed. (A binary just written by the linker has
-# been seen to start some 40 µs slower than a copy of it, the page cache
-# holding it differently.)
-cmake --install "$build" --prefix "$work/install" >/dev/null
+# teku is measured as installed (the program alone, not the library).
+# (A binary just written by the linker has been seen to start some 40 µs
+# slower than a copy of it, the page cache holding it differently.)
+cmake --install "$build" --prefix "$work/install" --component Program >/dev/null
 teku="$work/install/bin/teku"
 if [ $quick -eq 1 ]; then
   arith_lines=100000 func_lines=20000 prose_bytes=5000000 startups=30 startup_rounds=15

@@ -409,6 +409,7 @@ struct TwoOverPiBits {
 };
 
 TwoOverPiBits MakeTwoOverPiBits() {
+  InstallMpfrMemory();
   TwoOverPiBits t;
   ExponentRange full;
   mpfr_t v, w;
