@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <new>
-#include <system_error>
 
 #include "driver/blocks.h"
 #include "driver/decode.h"
@@ -123,13 +122,11 @@ TEKU_STARTUP_CODE int RunProgram(const std::vector<std::string_view>& args, Line
                                  std::string& error) {
   bool memory = false;
   try {
-    InstallMpfrMemory();
     return RunWhole(args, input, out, error);
   } catch (const std::bad_alloc&) {
     memory = true;
-  } catch (const std::system_error& e) {
-    memory = e.code().value() == ENOMEM;
-    if (!memory) error = e.what();
+  } catch (const ConverterUnavailable& e) {
+    error = std::string("CP932 conversion: ") + std::strerror(e.error);
   }
   if (memory) error = "memory exhausted";
   if (!out.FlushWholeLines() && error.empty()) error = StreamError("standard output", out.error());

@@ -36,6 +36,8 @@ SECTIONS
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutate*)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_dispose*)
     *(.text._ZNSt12_Vector_baseISt17basic_string_viewIcSt11char_traitsIcEESaIS3_EED2Ev)
+    /* main's terminate handler for memory that is out from the start. */
+    *(.text._ZSt13set_terminatePFvvE)
   }
 }
 INSERT BEFORE .text;

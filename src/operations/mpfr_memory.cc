@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 #include "text/thread_exit.h"
@@ -126,13 +125,16 @@ void Free(void* p, size_t) {
 }  // namespace
 
 void InstallMpfrMemory() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  // Once for the process, the first caller's thread doing it while any
+  // other waits (a function-local static's initialisation).
+  static const bool installed = [] {
     // Whatever MPFR pooled under the functions in force so far goes first,
     // as MPFR asks before they change. (Ours free malloc's memory too.)
     mpfr_mp_memory_cleanup();
     mp_set_memory_functions(Allocate, Reallocate, Free);
-  });
+    return true;
+  }();
+  (void)installed;
   Reserve& r = ThisThread();
   if (r.block == nullptr) {
     static const ThreadExit cleanup(Release);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <system_error>
 
 #include "text/placement.h"
 #include "text/thread_exit.h"
@@ -34,7 +33,7 @@ void Close(void* record) {
 
 // The converter in `cd`, opened now if it is not yet. One that cannot be
 // opened is the out-of-memory failure (std::bad_alloc) when memory is what
-// it lacked, and otherwise a std::system_error with the system's reason
+// it lacked, and otherwise ConverterUnavailable with the system's reason
 // (glibc without CP932, say): either way a report, never an abort.
 iconv_t Open(iconv_t& cd, const char* to, const char* from) {
   if (cd != kClosed) return cd;
@@ -42,7 +41,7 @@ iconv_t Open(iconv_t& cd, const char* to, const char* from) {
   if (cd == kClosed) {
     int err = errno;
     if (err == ENOMEM) throw std::bad_alloc();
-    throw std::system_error(err, std::generic_category(), "CP932 conversion");
+    throw ConverterUnavailable{err};
   }
   return cd;
 }

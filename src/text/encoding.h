@@ -15,9 +15,18 @@ bool IsAscii(std::string_view s);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view s);
 
+// What the conversions below throw when their converter cannot be opened
+// for another reason than memory (glibc without CP932, say): the errno of
+// iconv_open. (Not std::system_error: linking that in costs every run a
+// page of the run-time library's start-up and exit code.)
+struct ConverterUnavailable {
+  int error;
+};
+
 // The conversions below open their converter on first use in a thread; one
 // that cannot be opened throws std::bad_alloc when memory is short and
-// std::system_error otherwise. Growing the output may throw std::bad_alloc.
+// ConverterUnavailable otherwise. Growing the output may throw
+// std::bad_alloc.
 //
 // UTF-8 to CP932. A character with no CP932 form becomes the geta mark 〓.
 // `utf8` must be valid UTF-8.

@@ -13,7 +13,7 @@
 namespace teku {
 
 Output::Output(int fd, Encoding encoding) : fd_(fd), encoding_(encoding) {
-  buffer_.reserve(fd_ >= 0 ? kFlushSize + kKept : kKept);
+  buffer_.reserve(kKept);
 }
 
 void Output::Grow(size_t n) {
