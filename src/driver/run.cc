@@ -10,7 +10,6 @@
 #include "driver/evaluate.h"
 #include "driver/help.h"
 #include "driver/stop_hint.h"
-#include "operations/mpfr_memory.h"
 #include "text/line_buffer.h"
 #include "values/stack_words.h"
 #include "text/placement.h"
