@@ -67,7 +67,8 @@ std::string Evaluate(std::string_view text, const Options& options, TextEncoding
     std::string error;
     RunProgram(args, no_input, out, error);
     if (written) *written = Public(out.encoding());
-    return TakeOutput(out);
+    // The output goes with this call: its bytes are moved out, not copied.
+    return std::move(out.buffer());
   } catch (...) {
     // Whatever did not fit (the run's own records, the output) ends the run
     // as out of memory does in the program.
