@@ -59,6 +59,27 @@ inline void ExpectInputs(std::initializer_list<SentenceCase> cases, Encoding loc
   for (const SentenceCase& c : cases) EXPECT_EQ(Input(c.sentence, locale), c.out) << "input: " << c.sentence;
 }
 
+// The UTF-8 bytes of a code point.
+inline std::string Utf8Of(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | cp >> 6);
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | cp >> 12);
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | cp >> 18);
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
 // A value text as the final display writes it: right-aligned, then LF.
 inline std::string Shown(std::string_view text) {
   std::string s;

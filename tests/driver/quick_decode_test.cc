@@ -9,25 +9,12 @@
 #include "text/output.h"
 #include "driver/sentence.h"
 #include "values/format.h"
+#include "test_util.h"
 #include "values/run_state.h"
 
 namespace teku {
 namespace {
 
-std::string Utf8Of(uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | cp >> 6);
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | cp >> 12);
-    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
 
 bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -45,7 +32,7 @@ TEST(QuickDecode, AgreesWithTheConverterOnEveryCharacter) {
   int in_table = 0;
   for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    std::string real = Utf8ToCp932(Utf8Of(cp));
+    std::string real = Utf8ToCp932(testing::Utf8Of(cp));
     uint16_t code = EvaluatedCharCode(cp);
     if (code) {
       ++in_table;

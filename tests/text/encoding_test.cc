@@ -43,25 +43,6 @@ TEST(Utf8ToCp932, ConvertsAndMarksTheUnconvertible) {
   EXPECT_EQ(Utf8ToCp932(std::string("1\0" "2", 3)), std::string("1\0" "2", 3));
 }
 
-std::string Utf8Of(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | cp >> 6);
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | cp >> 12);
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | cp >> 18);
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
 
 // Every code point becomes exactly one CP932 character: its own form, or
 // the geta mark; never nothing (glibc's converter alone drops some) and
@@ -72,7 +53,7 @@ TEST(Utf8ToCp932, EveryCodePointBecomesOneCharacter) {
   std::string out;
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    const std::string c = Utf8Of(cp);
+    const std::string c = testing::Utf8Of(cp);
     Utf8ToCp932(c, out);
     ASSERT_FALSE(out.empty()) << std::hex << static_cast<uint32_t>(cp);
     ASSERT_EQ(CharLength(out), out.size()) << std::hex << static_cast<uint32_t>(cp);
@@ -102,7 +83,7 @@ TEST(Utf8ToCp932, TagCharactersAreUnconvertibleCharacters) {
 // once give what one thread gives.
 TEST(Utf8ToCp932, ThreadsConvertIndependently) {
   std::string text;
-  for (char32_t cp = 0x3041; cp < 0x3100; ++cp) text += Utf8Of(cp);
+  for (char32_t cp = 0x3041; cp < 0x3100; ++cp) text += testing::Utf8Of(cp);
   text += "\xF0\x9F\x98\x80";
   const std::string expected = Utf8ToCp932(text);
   std::string back_expected;
