@@ -107,10 +107,9 @@ std::string Conversation::Feed(std::string_view input) noexcept {
   try {
     LineReader reader(PaddedCopy(input, s->input));
     LinesEnd end = ReadLines(s->run, reader, s->storage);
-    // The byte 0x1A ends the input, as the end of a file does; no byte of
-    // a Shift-JIS or UTF-8 character is 0x1A.
-    if (end == LinesEnd::kEndWord ||
-        (end == LinesEnd::kEndOfInput && std::memchr(input.data(), 0x1A, input.size()) != nullptr)) {
+    // The byte 0x1A ends the conversation as an end word does; the end of
+    // the fed text only ends this call.
+    if (end == LinesEnd::kEndWord || (end == LinesEnd::kEndOfInput && reader.ended_by_end_byte())) {
       FinishRun(s->run);
       s->ended = true;
     }

@@ -4,7 +4,6 @@
 #include "teku/version.h"
 #include "text/placement.h"
 
-
 namespace teku {
 
 TEKU_STARTUP_CODE StartOption StartOptionOf(std::string_view first_argument) {
@@ -17,10 +16,6 @@ TEKU_STARTUP_CODE StartOption StartOptionOf(std::string_view first_argument) {
     default:
       return StartOption::kNone;
   }
-}
-
-bool IsHelpOption(std::string_view first_argument) {
-  return StartOptionOf(first_argument) == StartOption::kHelp;
 }
 
 void WriteHelp(Output& out) {

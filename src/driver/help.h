@@ -16,7 +16,6 @@ inline constexpr std::string_view kLongOptions = "--help,--version";
 enum class StartOption { kNone, kHelp, kVersion };
 
 StartOption StartOptionOf(std::string_view first_argument);
-bool IsHelpOption(std::string_view first_argument);
 // The six help lines, each followed by an empty line.
 void WriteHelp(Output& out);
 // The line "teku <version>", the version of the build.

@@ -68,6 +68,8 @@ class LineReader {
   // Whether Next() can answer without waiting for more input.
   bool HasBufferedLine() const;
   int error() const { return error_; }
+  // Whether the input was ended by the byte 0x1A (rather than its end).
+  bool ended_by_end_byte() const { return done_; }
 
  private:
   // The common case of Next: a line ended by LF wholly in the buffer. The

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr char kNoMemory[] = "memory exhausted";
+
 // "teku: <reason>" on standard error, written without allocating.
 void ReportFailure(const char* reason, size_t size) {
   iovec parts[3] = {{const_cast<char*>("teku: "), 6}, {const_cast<char*>(reason), size}, {const_cast<char*>("\n"), 1}};
@@ -27,8 +29,7 @@ void ReportFailure(const char* reason, size_t size) {
 // the report of it cannot be thrown. That is the one way a run can reach
 // here, and it is reported as what it is.
 [[noreturn]] void NoMemoryForException() {
-  static const char kReason[] = "memory exhausted";
-  ReportFailure(kReason, sizeof kReason - 1);
+  ReportFailure(kNoMemory, sizeof kNoMemory - 1);
   _exit(1);
 }
 
@@ -56,8 +57,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    static const char kReason[] = "memory exhausted";
-    ReportFailure(kReason, sizeof kReason - 1);
+    ReportFailure(kNoMemory, sizeof kNoMemory - 1);
     return 1;
   }
 }

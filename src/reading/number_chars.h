@@ -70,18 +70,17 @@ constexpr number_chars::Char NumberCharOfCode(unsigned code) {
   return NumberCharAt(bytes, bytes + 2, size);
 }
 
-// Whether the text at q (up to end) takes a number further. A number of
-// plain ASCII digits not followed by such a character is complete.
-constexpr bool ContinuesNumber(const unsigned char* q, const unsigned char* end) {
-  size_t size = 0;
-  return q != end && (NumberCharAt(q, end, size).flags & number_chars::kContinues);
-}
-
-// ContinuesNumber for a text with its line-end byte at `end` (which takes
-// nothing further), without the test for the end.
-[[gnu::always_inline]] inline bool ContinuesNumberBeforeLineEnd(const unsigned char* q, const unsigned char* end) {
+// Whether the text at q takes a number further, for a text with its
+// line-end byte at `end` (which takes nothing further): no test for the end.
+[[gnu::always_inline]] constexpr bool ContinuesNumberBeforeLineEnd(const unsigned char* q, const unsigned char* end) {
   size_t size = 0;
   return NumberCharAt(q, end, size).flags & number_chars::kContinues;
+}
+
+// The same for any text, q up to end. A number of plain ASCII digits not
+// followed by such a character is complete.
+constexpr bool ContinuesNumber(const unsigned char* q, const unsigned char* end) {
+  return q != end && ContinuesNumberBeforeLineEnd(q, end);
 }
 
 // The plain-digit scanner every reader of numbers uses: the run of ASCII

@@ -54,7 +54,9 @@ void Output::Sjis(std::string_view s) {
   }
 }
 
-void Output::LineAfterFailure(const Text& t) {
+// Part of the line already written is ended (within the room kept); a line
+// that has not left yet is dropped. No allocation either way.
+void Output::SettleUnfinishedLine() {
   if (line_written_) {
     buffer_.push_back('\n');
     line_start_ = buffer_.size();
@@ -62,6 +64,10 @@ void Output::LineAfterFailure(const Text& t) {
   } else {
     buffer_.resize(line_start_);
   }
+}
+
+void Output::LineAfterFailure(const Text& t) {
+  SettleUnfinishedLine();
   std::string_view m = encoding_ == Encoding::kUtf8 ? t.utf8 : t.sjis;
   if (buffer_.capacity() - buffer_.size() < m.size() + 1) {
     // Reports in a row, with nothing between them that took room again.
@@ -103,12 +109,7 @@ void Output::WriteOut(size_t count) {
 }
 
 bool Output::FlushWholeLines() {
-  if (line_written_) {
-    buffer_.push_back('\n');
-    line_start_ = buffer_.size();
-    line_written_ = false;
-  }
-  buffer_.resize(line_start_);
+  SettleUnfinishedLine();
   return Flush();
 }
 

@@ -87,6 +87,7 @@ class Output {
  private:
   void Append(std::string_view s) { Room(s.size()).append(s); }
   void Grow(size_t n);
+  void SettleUnfinishedLine();
   // Writes buffer_[0, n) and removes it.
   void WriteOut(size_t n);
   int fd_;

@@ -22,9 +22,9 @@ TEST(OptionIndex, Positions) {
 
 TEST(OptionIndex, HelpOptions) {
   for (const char* yes : {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help", "--help"})
-    EXPECT_TRUE(IsHelpOption(yes)) << yes;
+    EXPECT_TRUE(StartOptionOf(yes) == StartOption::kHelp) << yes;
   for (const char* no : {"HELP", "--HELP", "--help ", "-help", "", "h", "-h ", "Help", "--version"})
-    EXPECT_FALSE(IsHelpOption(no)) << no;
+    EXPECT_FALSE(StartOptionOf(no) == StartOption::kHelp) << no;
 }
 
 TEST(OptionIndex, StartOptions) {
