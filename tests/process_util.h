@@ -26,6 +26,23 @@ inline std::string Slurp(const std::string& path) {
   return ss.str();
 }
 
+// The words that start the built program: TEKU_BINARY, after the emulator
+// of a cross build. TEKU_EMULATOR is that emulator's command line, its
+// words separated by spaces, and empty in a native build.
+inline std::vector<std::string> ProgramArgv() {
+  std::vector<std::string> words;
+  std::istringstream emulator(TEKU_EMULATOR);
+  for (std::string w; emulator >> w;) words.push_back(w);
+  words.push_back(TEKU_BINARY);
+  return words;
+}
+
+// The same words as a command line for sh or bash.
+inline std::string ProgramCommand() {
+  std::string emulator = TEKU_EMULATOR;
+  return emulator.empty() ? TEKU_BINARY : emulator + " " TEKU_BINARY;
+}
+
 struct Process {
   std::string out, err;
   int status = -1;  // 128 + the signal when one ended the process
@@ -76,13 +93,14 @@ inline Process Spawn(const std::vector<std::string>& argv, const std::string& in
   return r;
 }
 
-// Runs a bash command line, bounded to 60 s, with $TEKU set to the built
-// program and $ERR to a file: `out` is its standard output, `err` whatever
+// Runs a bash command line, bounded to 60 s, with $TEKU set to the command
+// that starts the built program (unquoted, it may be several words) and
+// $ERR to a file: `out` is its standard output, `err` whatever
 // the command line sends to $ERR.
 inline Process RunShell(const std::string& script) {
   char dir_template[] = "/tmp/teku-shell-XXXXXX";
   std::string dir = mkdtemp(dir_template);
-  std::string cmd = "TEKU='" TEKU_BINARY "' ERR='" + dir + "/err' LANG=C.UTF-8 timeout 60 bash -c '" +
+  std::string cmd = "TEKU='" + ProgramCommand() + "' ERR='" + dir + "/err' LANG=C.UTF-8 timeout 60 bash -c '" +
                     script + "' >" + dir + "/out 2>/dev/null";
   Process r;
   int st = std::system(cmd.c_str());

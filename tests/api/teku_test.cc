@@ -37,7 +37,9 @@ class EvaluateTest : public ::testing::TestWithParam<EvaluateCase> {};
 
 TEST_P(EvaluateTest, WritesWhatTheProgramWritesForTheArgument) {
   const EvaluateCase& c = GetParam();
-  testing::Process p = Spawn({TEKU_BINARY, c.text}, "", {LangFor(c.encoding)});
+  std::vector<std::string> argv = testing::ProgramArgv();
+  argv.push_back(c.text);
+  testing::Process p = Spawn(argv, "", {LangFor(c.encoding)});
   ASSERT_EQ(p.status, 0);
   EXPECT_EQ(Evaluate(c.text, Options{c.encoding}), p.out);
 }
@@ -85,7 +87,7 @@ TEST(Evaluate, SaysWhichEncodingItWroteIn) {
 std::string ProgramConversation(const std::vector<std::string>& lines, TextEncoding e) {
   std::string input;
   for (const std::string& l : lines) input += l + "\n";
-  return Spawn({TEKU_BINARY}, input, {LangFor(e)}).out;
+  return Spawn(testing::ProgramArgv(), input, {LangFor(e)}).out;
 }
 
 // The lines fed one at a time, then Finish.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "process_util.h"
 #include "reading/word_table.h"
 
 namespace {
@@ -80,7 +81,13 @@ ShellRun Shell(const std::string& command) {
   char script[] = "/tmp/teku-docs-XXXXXX";
   int fd = mkstemp(script);
   if (fd < 0) return {};
-  std::string text = command + "\n";
+  // Under an emulator, teku on PATH is a function that runs the built
+  // program through it (sh applies an assignment before a function call,
+  // as in `LANG=ja_JP.SJIS teku x`, to the commands it runs).
+  std::string text = (std::string(TEKU_EMULATOR).empty()
+                          ? std::string()
+                          : "teku() { " + teku::testing::ProgramCommand() + " \"$@\"; }\n") +
+                     command + "\n";
   bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   close(fd);
   std::string bin = fs::path(TEKU_BINARY).parent_path().string();

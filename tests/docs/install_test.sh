@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks what was installed:
 # the manual page formats and lints clean, the program runs.
-# Usage: install_test.sh BUILD_DIR
+# Usage: install_test.sh BUILD_DIR [EMULATOR...]
+# The words after BUILD_DIR, if any, start the installed program (the
+# emulator of a cross build).
 set -eu
 build=$1
+shift
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/teku-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -27,8 +30,8 @@ printf '%s\n' "$text" | grep -q '逆双曲線余接' || fail "man -l lost the Ja
 # man finds the page by name under the prefix.
 MANPATH=$prefix/share/man man -w teku | grep -q "^$page" || fail "man -w does not find teku"
 
-out=$(LANG=C.UTF-8 "$prefix/bin/teku" 3と4をたす)
+out=$(LANG=C.UTF-8 "$@" "$prefix/bin/teku" 3と4をたす)
 [ "$out" = "                 7" ] || fail "installed teku 3と4をたす wrote '$out'"
-out=$(printf '1を3で\nわる\n終わり\n' | LANG=C.UTF-8 "$prefix/bin/teku")
+out=$(printf '1を3で\nわる\n終わり\n' | LANG=C.UTF-8 "$@" "$prefix/bin/teku")
 [ "$out" = "     0.33333333333" ] || fail "installed teku in conversation mode wrote '$out'"
 echo "installed and checked under $prefix"

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "process_util.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,12 +39,7 @@ struct Options {
   rlim_t address_space = 0;       // bytes; 0: no limit
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using teku::testing::Slurp;
 
 // A directory of this test's own for the files of its runs.
 const std::string& Dir() {
@@ -61,7 +58,7 @@ Result RunTeku(const std::vector<std::string>& args, const std::string& input, c
     std::ofstream f(in, std::ios::binary);
     f << input;
   }
-  std::vector<std::string> argv_s = {TEKU_BINARY};
+  std::vector<std::string> argv_s = teku::testing::ProgramArgv();
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<std::string> env_s;
   for (char** e = environ; *e; ++e) {
@@ -71,7 +68,11 @@ Result RunTeku(const std::vector<std::string>& args, const std::string& input, c
       env_s.push_back(v);
   }
   env_s.push_back("LANG=C.UTF-8");
-  env_s.push_back("LD_PRELOAD=" TEKU_FAULT_SHIM);
+  // Under an emulator, the variable would preload the shim into the
+  // emulator itself, which cannot load it; user-mode qemu hands the
+  // variables of QEMU_SET_ENV to the program it runs, and to it alone.
+  env_s.push_back(std::string(TEKU_EMULATOR).empty() ? "LD_PRELOAD=" TEKU_FAULT_SHIM
+                                                     : "QEMU_SET_ENV=LD_PRELOAD=" TEKU_FAULT_SHIM);
   env_s.insert(env_s.end(), o.env.begin(), o.env.end());
   std::vector<char*> argv, envp;
   for (auto& a : argv_s) argv.push_back(a.data());
@@ -166,6 +167,13 @@ std::vector<Case> SweepCases() {
 #define SKIP_UNDER_SANITIZER()
 #endif
 
+// An address-space limit binds the process it is set on: under an emulator
+// that is the emulator, whose own code buffers take more than the limits
+// tried here, not the program.
+#define SKIP_UNDER_EMULATOR()            \
+  if (!std::string(TEKU_EMULATOR).empty()) \
+  GTEST_SKIP() << "an address-space limit would bind the emulator, not the program"
+
 TEST(FaultInjection, EveryAllocationFailedInTurnEndsInOrder) {
   SKIP_UNDER_SANITIZER();
   int runs = 0, reported = 0;
@@ -224,6 +232,7 @@ TEST(FaultInjection, AFailedConverterKeepsTheOutputBeforeIt) {
 // limits from the least a run starts with up to more than it needs.
 TEST(FaultInjection, AddressSpaceLimitsEndInOrder) {
   SKIP_UNDER_SANITIZER();
+  SKIP_UNDER_EMULATOR();
   std::string deep;
   for (int i = 0; i < 90; ++i) {
     for (int j = 0; j < 1000; ++j) deep += "1 ";
@@ -262,6 +271,7 @@ TEST(FaultInjection, AddressSpaceLimitsEndInOrder) {
 // lower limits, the report.
 TEST(FaultInjection, ATenMillionDigitNumberUnderALimit) {
   SKIP_UNDER_SANITIZER();
+  SKIP_UNDER_EMULATOR();
   const std::string input = "0." + Digits(10000000) + "1\n";
   Result normal = RunTeku({}, input);
   ASSERT_EQ(normal.status, 0);

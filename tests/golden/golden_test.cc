@@ -118,7 +118,7 @@ std::vector<Case> LoadCases() {
 }
 
 testing::Process RunCase(const Case& c) {
-  std::vector<std::string> argv = {TEKU_BINARY};
+  std::vector<std::string> argv = testing::ProgramArgv();
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   return testing::Spawn(argv, c.input, c.env);
 }

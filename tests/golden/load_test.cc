@@ -26,7 +26,8 @@ class Load : public ::testing::Test {
  protected:
   // Runs `timeout <limit> teku <args>` with `input` as standard input.
   Result Run(const std::string& input, const std::vector<std::string>& args = {}) {
-    std::vector<std::string> argv = {"timeout", kTimeLimit, TEKU_BINARY};
+    std::vector<std::string> argv = {"timeout", kTimeLimit};
+    for (const std::string& w : teku::testing::ProgramArgv()) argv.push_back(w);
     argv.insert(argv.end(), args.begin(), args.end());
     return teku::testing::Spawn(argv, input);
   }

@@ -12,12 +12,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "process_util.h"
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,7 +100,11 @@ class Terminal {
         if (f < 0 || dup2(f, fd) < 0) _exit(126);
         close(f);
       }
-      execl(TEKU_BINARY, "teku", static_cast<char*>(nullptr));
+      std::vector<std::string> words = teku::testing::ProgramArgv();
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
       _exit(127);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -358,6 +365,9 @@ TEST(Terminal, ShowAllGivesTheHint) {
   t.Type(std::string("1 2 全表示") + kEnter);
   ASSERT_TRUE(t.WaitForOutput(std::string("                 2\n                 1\n") + kStopHintUtf8))
       << t.output();
+  // Control-D typed before readline reads again would meet a terminal in
+  // canonical mode, which takes it for the end of a line.
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
   t.Type("\x04");
   EXPECT_EQ(t.WaitForExit(), 0) << t.output();
 }

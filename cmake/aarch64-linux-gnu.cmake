@@ -1,0 +1,25 @@
+# Cross-building teku for 64-bit ARM Linux with Debian's cross compiler and
+# the arm64 packages of MPFR, GMP, readline and GoogleTest (installed by
+# scripts/cross.sh aarch64). Programs built here run on the build machine
+# under qemu-aarch64: CMake runs the test programs with it, and the tests
+# that start teku themselves take the same prefix (TEKU_TEST_EMULATOR).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+
+# Headers and libraries come from the target's folders only: the cross C
+# library's under /usr/aarch64-linux-gnu, and Debian's multiarch ones
+# (/usr/include, /usr/lib/aarch64-linux-gnu), which CMAKE_LIBRARY_ARCHITECTURE
+# keeps apart from the build machine's x86-64 libraries. Programs (cmake,
+# ninja, python3, sh) are the build machine's own.
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu /)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C library and the dynamic loader of the target live under
+# /usr/aarch64-linux-gnu; -L makes qemu look there first.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
