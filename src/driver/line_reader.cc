@@ -2,6 +2,7 @@
 
 #include "driver/completion.h"
 #include "driver/decode.h"
+#include "driver/simd.h"
 #include "text/encoding.h"
 #include "text/line_buffer.h"
 
@@ -34,9 +35,9 @@ size_t FindLineEnd(std::string_view s, size_t from) {
   const unsigned char* p = begin + from;
   const unsigned char* const end = begin + s.size();
   while (end - p >= 16) {
-    unsigned low = LineEndCandidates(reinterpret_cast<const char*>(p));
+    uint32_t low = LineEndCandidates(reinterpret_cast<const char*>(p));
     while (low != 0) {
-      const unsigned char* q = p + __builtin_ctz(low);
+      const unsigned char* q = p + simd::LowestBit(low);
       if (EndsLine(*q)) return static_cast<size_t>(q - begin);
       low &= low - 1;
     }
@@ -49,11 +50,9 @@ size_t FindLineEnd(std::string_view s, size_t from) {
 // The first CR or 0x1A in b[from, to), or to, sixteen bytes at a time; the
 // bytes up to sixteen past `to` must be readable.
 size_t FindCrOrEof(const char* b, size_t from, size_t to) {
-  const __m128i cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8('\x1A');
   for (size_t i = from; i < to; i += 16) {
-    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, cr), _mm_cmpeq_epi8(w, eof))));
-    if (hit != 0) return std::min(i + static_cast<size_t>(__builtin_ctz(hit)), to);
+    uint32_t hit = simd::BytesEqualEither(b + i, '\r', '\x1A');
+    if (hit != 0) return std::min(i + simd::LowestBit(hit), to);
   }
   return to;
 }

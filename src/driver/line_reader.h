@@ -4,22 +4,18 @@
 #ifndef TEKU_DRIVER_LINE_READER_H_
 #define TEKU_DRIVER_LINE_READER_H_
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "driver/simd.h"
 
 namespace teku {
 
 // The bytes of p[0 .. 16) that may end a line, one bit each: those up to
 // 0x1A (LF, CR and 0x1A are the only ones that matter among them), so that
 // text and Shift-JIS bytes pass sixteen at a time.
-inline unsigned LineEndCandidates(const char* p) {
-  __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // b <= 0x1A exactly where min(b, 0x1A) == b.
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1A)), w)));
-}
+inline uint32_t LineEndCandidates(const char* p) { return simd::BytesAtMost(p, 0x1A); }
 
 class LineReader {
  public:
@@ -78,8 +74,8 @@ class LineReader {
     const char* p = buffer_.data() + pos_;
     const size_t n = len_ - pos_;
     for (size_t i = 0; i < n; i += 16) {
-      for (unsigned low = LineEndCandidates(p + i); low != 0; low &= low - 1) {
-        size_t j = i + static_cast<size_t>(__builtin_ctz(low));
+      for (uint32_t low = LineEndCandidates(p + i); low != 0; low &= low - 1) {
+        size_t j = i + simd::LowestBit(low);
         if (j >= n) return false;
         if (p[j] == '\n') {
           line = std::string_view(p, j);

@@ -1,7 +1,5 @@
 #include "driver/sentence.h"
 
-#include <emmintrin.h>
-
 #include <array>
 #include <cassert>
 #include <cstdint>

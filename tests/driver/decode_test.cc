@@ -91,15 +91,17 @@ TEST(DirectUtf8, AgreesWithTheCheckByHand) {
 // goes as far as whole blocks allow: at least to the block of the first
 // fault.
 TEST(DirectUtf8, BlocksOfABuffer) {
-  std::vector<std::pair<const char*, size_t (*)(const char*, size_t)>> forms = {{"sse2", DirectUtf8BlocksSse2}};
-  if (HasAvx2()) forms.push_back({"avx2", DirectUtf8BlocksAvx2});
+  std::vector<std::pair<const char*, size_t (*)(const char*, size_t)>> forms = {{"16", DirectUtf8Blocks16}};
+#if TEKU_SIMD_AVX2
+  if (simd::HasAvx2()) forms.push_back({"32", DirectUtf8Blocks32});
+#endif
   std::mt19937 rng(11);
   for (int i = 0; i < 3000; ++i) {
     std::string s = RandomText(rng, rng() % 200);
     size_t fault = FirstFault(s);
     std::string padded = s + std::string(kLinePadding, '\n');
     for (const auto& [name, blocks] : forms) {
-      size_t block = name[0] == 's' ? 16 : 32;
+      size_t block = name[0] == '1' ? 16 : 32;
       size_t run = blocks(padded.data(), s.size());
       ASSERT_LE(run, s.size()) << name << " " << s;
       ASSERT_EQ(run % block, 0u) << name;
