@@ -16,7 +16,15 @@ same input, the same way, with the same environment.
 Case I of seed S is always the same input, so `--seed S --case I` runs that
 one case again (with its input, output and timings written out). On a
 difference the input is written to /tmp/teku-diff-case.bin together with a
-shell command that replays it; the exit status is then 1, otherwise 0.
+shell command that replays it; the exit status is then 1, otherwise 0. With
+--keep-going the run goes on to the end and counts the differences, showing
+the first.
+
+The two builds may be any two: a change against the build before it, or
+the x87 build against the soft one (the same sources with -DTEKU_EXTENDED=
+x87 and soft), which must agree on every input to the last byte:
+
+    fuzz/differential.py build/teku build-soft/teku --cases 1000000
 
 Runs that take longer than --timeout seconds (10) are stopped; a timeout on
 both sides is counted but is no difference. Only the combination words
@@ -815,7 +823,8 @@ def check(index):
     b = run_one(w["new"], case, w["timeout"], w["tmpdir"])
     same = a[:3] == b[:3]
     slowest = max(a[3], b[3])
-    return (index, case["mode"], ending(a, w["tables"]["messages"]), slowest, same,
+    how = case["mode"] if case["stdin"] is None else f"{case['mode']} {case['feed']}"
+    return (index, how, ending(a, w["tables"]["messages"]), slowest, same,
             None if same else (case, a, b))
 
 
@@ -910,6 +919,8 @@ def main():
                     help="run only case I of the seed and show it")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel processes")
     ap.add_argument("--timeout", type=float, default=10.0, help="seconds per run (10)")
+    ap.add_argument("--keep-going", action="store_true",
+                    help="run every case and count the differences instead of stopping at the first")
     args = ap.parse_args()
     for b in (args.old, args.new):
         if not (os.path.isfile(b) and os.access(b, os.X_OK)):
@@ -943,7 +954,7 @@ def compare(args, seed, tables, scratch):
           f"{len(tables['words'])} words", flush=True)
     start = time.monotonic()
     endings, modes, done, slowest = {}, {}, 0, (0.0, None)
-    found = None
+    found, differences = None, 0
     # Small chunks keep every process busy to the end and let a difference
     # stop the run soon.
     chunk = max(1, min(8, args.cases // (args.jobs * 8)))
@@ -957,9 +968,12 @@ def compare(args, seed, tables, scratch):
                 modes[mode] = modes.get(mode, 0) + 1
                 endings[end] = endings.get(end, 0) + 1
                 if not same:
-                    found = diff
-                    pool.terminate()
-                    break
+                    differences += 1
+                    if found is None or diff[0]["index"] < found[0]["index"]:
+                        found = diff
+                    if not args.keep_going:
+                        pool.terminate()
+                        break
         except KeyboardInterrupt:
             pool.terminate()
             print(f"\ninterrupted after {done} cases")
@@ -976,15 +990,27 @@ def compare(args, seed, tables, scratch):
         if a2[:3] != a[:3] or b2[:3] != b[:3]:
             print("note: run again, a build gave a different result than the first time; "
                   "the difference may not be reproducible")
-        print(f"after {done} case{'s' if done != 1 else ''} in {secs:.1f}s")
+        if args.keep_going:
+            print(f"{done} cases, {differences} difference{'s' if differences != 1 else ''} "
+                  f"({secs:.1f}s); the first of them is shown above")
+            summary(modes, endings, slowest)
+        else:
+            print(f"after {done} case{'s' if done != 1 else ''} in {secs:.1f}s")
         return 1
     print(f"{done} cases, no difference ({secs:.1f}s)")
+    summary(modes, endings, slowest)
+    return 0
+
+
+def summary(modes, endings, slowest):
+    # A mode is "arg" (the text as the argument), or the encoding of
+    # standard input and how it came: a pipe, a redirected file, a pipe
+    # written a few bytes at a time.
     print("  modes: " + ", ".join(f"{k} {v}" for k, v in sorted(modes.items())))
     by_count = sorted(endings.items(), key=lambda kv: -kv[1])
     print("  endings: " + ", ".join(f"{k} {v}" for k, v in by_count))
     if slowest[1] is not None:
         print(f"  slowest run: {slowest[0]:.2f}s (case {slowest[1]})")
-    return 0
 
 
 if __name__ == "__main__":

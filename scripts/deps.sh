@@ -5,6 +5,9 @@
 #   package  that, and what making the Debian package needs
 #   test     all of that, and the tools the test suite uses
 set -e
+# scripts/test.sh installs the test set, the largest, once and sets this for
+# its stages, whose scripts (fuzz/run.sh, scripts/package.sh) call this too.
+[ -z "${TEKU_DEPS_INSTALLED:-}" ] || exit 0
 build="cmake ninja-build g++ libmpfr-dev libgmp-dev libreadline-dev"
 package="$build dpkg-dev file"
 test="$package libgtest-dev clang libclang-rt-14-dev mandoc groff-base man-db tmux lintian
@@ -24,6 +27,8 @@ if [ -n "$missing" ]; then
   echo "installing:$missing" >&2
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing </dev/null >/dev/null
+  # Another apt may hold the lock for a while: wait for it.
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq $missing \
+    </dev/null >/dev/null
 fi

@@ -1,14 +1,24 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test: the suite, the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# fuzzing run. Prints one line per stage and the totals; the full log of
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, a short
+# fuzzing run, the suite with the soft backend of Extended (build-soft/)
+# and a differential run of its program against the x87 one, and the
+# aarch64 cross build with its suite under qemu (scripts/cross.sh). Prints
+# one line per stage with its seconds, and the totals; the full log of
 # each stage is kept in build/logs/, and the log of a stage that fails is
 # printed. Exits non-zero when any stage fails.
+#
+# JOBS sets the parallel jobs of builds and test runs (default: the number
+# of cores, at most 6).
 cd "$(dirname "$0")/.." || exit 2
 logs=build/logs
 mkdir -p "$logs" || exit 2
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -le 6 ] || jobs=6
+export JOBS=$jobs
+# Cases of the differential run of the soft build against the x87 build.
+diff_cases=${TEKU_DIFF_CASES:-20000}
+all_start=$(date +%s)
 passed=0
 failed=0
 failed_stages=""
@@ -55,11 +65,24 @@ configure_asan() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEKU_SANITIZE=ON &&
     ninja -C build-asan -j"$jobs"
 }
+configure_soft() {
+  cmake -S . -B build-soft -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKU_EXTENDED=soft &&
+    ninja -C build-soft -j"$jobs"
+}
+# The x87 and the soft program on the same random inputs, in every mode:
+# they must agree to the last byte.
+soft_differential() {
+  python3 fuzz/differential.py build/teku build-soft/teku --cases "$diff_cases" --jobs "$jobs" \
+    --keep-going
+}
 run_ctest() {
   (cd "$1" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j"$jobs")
 }
 
 if stage deps scripts/deps.sh test; then
+  # Installed once for all stages: scripts/deps.sh, which fuzz/run.sh and
+  # scripts/package.sh call again, now returns at once.
+  export TEKU_DEPS_INSTALLED=1
   if stage build configure_build; then
     stage ctest run_ctest build
     totals="$totals$(ctest_totals ctest)
@@ -79,9 +102,30 @@ if stage deps scripts/deps.sh test; then
     totals="${totals}fuzz: $(grep -E '^Done [0-9]+ runs' "$logs/fuzz.log" | tail -1)
 "
   fi
+  if stage soft-build configure_soft; then
+    stage soft-ctest run_ctest build-soft
+    totals="$totals$(ctest_totals soft-ctest)
+"
+    if [ -x build/teku ]; then
+      stage soft-diff soft_differential
+      totals="${totals}soft-diff: $(grep -E '^[0-9]+ cases' "$logs/soft-diff.log" | tail -1)
+"
+    else
+      skip soft-diff build
+    fi
+  else
+    skip soft-ctest soft-build
+    skip soft-diff soft-build
+  fi
+  stage cross scripts/cross.sh aarch64
+  totals="$totals$(ctest_totals cross)
+"
 else
-  for s in build ctest asan-build asan-ctest fuzz; do skip "$s" deps; done
+  for s in build ctest asan-build asan-ctest fuzz soft-build soft-ctest soft-diff cross; do
+    skip "$s" deps
+  done
 fi
+echo "all stages: $(($(date +%s) - all_start))s"
 
 printf '%s' "$totals"
 if [ "$failed" -eq 0 ]; then

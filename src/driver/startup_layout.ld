@@ -45,8 +45,9 @@ INSERT BEFORE .text;
 /* The character table is 74 KB, and a Japanese sentence touches its start
    and a part near its end; the small tables follow it, so that they share
    the second of those windows (the tables are marked in the source, the
-   help text and the constants are those of teku's own objects). Placed
-   after .rodata, in the same segment. */
+   help text and the constants are those of teku's own objects; GCC
+   merges the help text's strings into .rodata.str1.1 on x86-64 and into
+   .rodata.str1.8 on aarch64). Placed after .rodata, in the same segment. */
 SECTIONS
 {
   .rodata.startup_path :
@@ -55,7 +56,7 @@ SECTIONS
     *(.rodata.teku.startup_inline.*)
     /* The string literals of the marked functions. */
     *(.rodata.teku.startup.str*)
-    *libteku_core.a:help.cc.o(.rodata.str1.1)
+    *libteku_core.a:help.cc.o(.rodata.str1.1 .rodata.str1.8)
     *libteku_core.a:*(.rodata.cst4 .rodata.cst8 .rodata.cst16)
   }
 }

@@ -144,7 +144,9 @@ TEST(Conversation, KeepsTheStackAcrossLines) {
   std::vector<long double> stack = c.Stack();
   ASSERT_EQ(stack.size(), 3u);
   EXPECT_EQ(stack[0], 14);
-  EXPECT_EQ(stack[1], 1.0L / 3.0L);  // the 80-bit value, not a double
+  // The 80-bit value, not a double: 1/3 rounded to 64 significant bits
+  // (written out, so that it holds where long double is wider).
+  EXPECT_EQ(stack[1], std::ldexp(static_cast<long double>(0xAAAAAAAAAAAAAAABull), -65));
   EXPECT_EQ(stack[2], 5);
   EXPECT_EQ(c.Finish(), "                 5\n");
   EXPECT_TRUE(c.Ended());
@@ -244,6 +246,8 @@ TEST(Library, MemoryRunningOutIsTheProgramsReport) {
 #ifdef TEKU_SANITIZED
   GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
 #endif
+  if (!std::string(TEKU_EMULATOR).empty())
+    GTEST_SKIP() << "an address-space limit would bind the emulator, not the library";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunOutOfMemory(), ::testing::ExitedWithCode(0), "");
 }

@@ -185,8 +185,11 @@ TEST(FaultInjection, EveryAllocationFailedInTurnEndsInOrder) {
     long total = std::atol(Slurp(count_file).c_str());
     ASSERT_GT(total, 0) << c.name;
     // Every allocation when a run has few; a stride through them beyond
-    // that, so that the sweep stays bounded.
-    long step = total / 400 + 1;
+    // that, so that the sweep stays bounded. Under an emulator, where a run
+    // costs ten times as much, a stride four times as long: every case and
+    // both modes still, which is what a port has to show.
+    const long runs_per_mode = std::string(TEKU_EMULATOR).empty() ? 400 : 100;
+    long step = total / runs_per_mode + 1;
     std::cout << c.name << ": " << total << " allocations, every " << (step == 1 ? "one" : std::to_string(step) + "th")
               << " failed once and from there on\n";
     for (const char* mode : {"once", "from"}) {
