@@ -125,6 +125,8 @@ const BinaryCase kBinaryCases[] = {
     {"1/3", Op::kDiv, kOne, {0x4000, 0xC000000000000000}, {0x3FFD, 0xAAAAAAAAAAAAAAAB}},
     {"2/3", Op::kDiv, kTwo, {0x4000, 0xC000000000000000}, {0x3FFE, 0xAAAAAAAAAAAAAAAB}},
     {"1/10", Op::kDiv, kOne, {0x4002, 0xA000000000000000}, {0x3FFB, 0xCCCCCCCCCCCCCCCD}},
+    {"(2 - 2^-63) / (1 + 2^-32): a remainder breaks the tie up", Op::kDiv,
+     {0x3FFF, 0xFFFFFFFFFFFFFFFF}, {0x3FFF, 0x8000000100000000}, {0x3FFF, 0xFFFFFFFE00000003}},
     {"-1/-0.5", Op::kDiv, kMinusOne, {0xBFFE, 0x8000000000000000}, kTwo},
     // The overflow threshold.
     {"max + half an ulp: tie, up to infinity", Op::kAdd, kMax, {0x7FBE, 0x8000000000000000},
