@@ -245,7 +245,9 @@ void TiePairAdd(Draw& g, SoftExtended& a, SoftExtended& b) {
   const int distance = static_cast<int>(g.Below(68));
   const int fb = std::max(1, fa) - distance;
   a = Draw::Make(g.Sign(), std::max(fa, 1), g.Significand());
-  const int k = std::clamp(distance + static_cast<int>(g.Below(3)) - 1, 1, 63);
+  // k low bits of b lie below a's last place (one more or less when the
+  // result gains or loses a bit); at k = 64 the guard bit is b's own top bit.
+  const int k = std::clamp(distance + static_cast<int>(g.Below(3)) - 1, 1, 64);
   const uint64_t low = ~uint64_t{0} >> (64 - k);
   uint64_t pattern = uint64_t{1} << (k - 1);
   switch (g.Below(4)) {
