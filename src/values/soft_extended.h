@@ -18,6 +18,7 @@
 #ifndef TEKU_VALUES_SOFT_EXTENDED_H_
 #define TEKU_VALUES_SOFT_EXTENDED_H_
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -509,13 +510,17 @@ class SoftExtended {
     // A double square root of the top 64 bits is within about 2^12 of the
     // root; one Newton step on the residue, in double, brings it within one
     // (the step's own error is about (2^12)² / 2^64); exact steps settle it.
-    const double estimate = std::sqrt(static_cast<double>(static_cast<uint64_t>(radicand >> 64))) *
-                            0x1p32;
-    uint64_t root = estimate >= 0x1p64 ? ~uint64_t{0} : static_cast<uint64_t>(estimate);
+    // The conversions go through int64 (single instructions): the top bits
+    // are at least 2^62, halved they fit, and doubling back is exact; the
+    // estimate, at least 2^63, is a multiple of 2^11 and halves exactly.
+    const double top = static_cast<double>(static_cast<int64_t>(radicand >> 65)) * 2.0;
+    const double estimate = std::min(std::sqrt(top) * 0x1p32, 0x1.fffffffffffffp63);
+    uint64_t root = static_cast<uint64_t>(static_cast<int64_t>(estimate * 0.5)) << 1;
+    // 1 / (2 root), computed while the residue is.
+    const double half_reciprocal = 0.5 / estimate;
     const S128 residue = static_cast<S128>(radicand - U128{root} * root);  // |residue| < 2^78
     root += static_cast<uint64_t>(static_cast<int64_t>(
-        static_cast<double>(static_cast<int64_t>(residue >> 16)) * 0x1p16 /
-        (2.0 * static_cast<double>(root))));
+        static_cast<double>(static_cast<int64_t>(residue >> 16)) * 0x1p16 * half_reciprocal));
     U128 square = U128{root} * root;
     while (square > radicand) {  // (r − 1)² = r² − 2r + 1
       square -= 2 * U128{root} - 1;
