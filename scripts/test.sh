@@ -78,6 +78,17 @@ soft_differential() {
 run_ctest() {
   (cd "$1" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j"$jobs")
 }
+# The build with the fewest ties to the platform: no readline, and the
+# portable form of the byte-wise tests (src/driver/simd.h). Its suite leaves
+# out the tests that build teku once more with options of their own (the
+# Debian package, ThreadSanitizer, the Python module).
+configure_plain() {
+  cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKU_READLINE=OFF -DTEKU_SIMD=OFF &&
+    ninja -C build-plain -j"$jobs"
+}
+run_plain_ctest() {
+  (cd build-plain && ctest --output-on-failure --no-tests=error -j"$jobs" -E '^(teku_package|teku_api_tsan|teku_python)$')
+}
 
 if stage deps scripts/deps.sh test; then
   # Installed once for all stages: scripts/deps.sh, which fuzz/run.sh and
@@ -96,6 +107,13 @@ if stage deps scripts/deps.sh test; then
 "
   else
     skip asan-ctest asan-build
+  fi
+  if stage plain-build configure_plain; then
+    stage plain-ctest run_plain_ctest
+    totals="$totals$(ctest_totals plain-ctest)
+"
+  else
+    skip plain-ctest plain-build
   fi
   if [ -x fuzz/run.sh ]; then
     stage fuzz fuzz/run.sh 60
@@ -121,7 +139,8 @@ if stage deps scripts/deps.sh test; then
   totals="$totals$(ctest_totals cross)
 "
 else
-  for s in build ctest asan-build asan-ctest fuzz soft-build soft-ctest soft-diff cross; do
+  for s in build ctest asan-build asan-ctest plain-build plain-ctest fuzz soft-build soft-ctest \
+      soft-diff cross; do
     skip "$s" deps
   done
 fi

@@ -1,6 +1,5 @@
 #include "driver/line_reader.h"
 
-#include "driver/completion.h"
 #include "driver/decode.h"
 #include "driver/simd.h"
 #include "text/encoding.h"
@@ -21,6 +20,8 @@
 #ifdef TEKU_HAVE_READLINE
 #include <readline/history.h>
 #include <readline/readline.h>
+
+#include "driver/completion.h"
 #endif
 
 namespace teku {
@@ -60,8 +61,8 @@ size_t FindCrOrEof(const char* b, size_t from, size_t to) {
 }  // namespace
 
 bool LineReader::UseTerminal() {
+  if (fd_ != 0 || !isatty(0)) return false;
 #ifdef TEKU_HAVE_READLINE
-  if (fd_ != 0) return false;
   FILE* echo = isatty(1) ? stdout : isatty(2) ? stderr : nullptr;
   if (echo == nullptr) return false;
   // Only readline looks at the locale: it needs the character type to move
@@ -76,11 +77,10 @@ bool LineReader::UseTerminal() {
   rl_outstream = echo;
   rl_readline_name = "teku";
   UseWordCompletion();
-  terminal_ = true;
-  return true;
-#else
-  return false;
+  readline_ = true;
 #endif
+  typed_ = true;
+  return true;
 }
 
 // One line from readline, with an LF after it, appended to the buffer; false
@@ -116,7 +116,7 @@ bool LineReader::FillFromTerminal() {
 
 bool LineReader::Fill() {
   if (ended_) return false;
-  if (terminal_) return FillFromTerminal();
+  if (readline_) return FillFromTerminal();
   if (fd_ < 0) {
     ended_ = true;
     return false;
@@ -221,7 +221,7 @@ bool LineReader::CheckDirectUtf8(std::string_view line) {
 // 0x1A (of the checked run, for UTF-8): the lines in it end at LF, and
 // within the run.
 std::string_view LineReader::Block(bool direct_utf8) {
-  if (fd_ < 0 || terminal_ || done_ || skip_lf_ || pos_ >= len_) return {};
+  if (fd_ < 0 || readline_ || done_ || skip_lf_ || pos_ >= len_) return {};
   const char* const b = buffer_.data();
   if (pos_ < block_from_ || pos_ >= block_to_ || direct_utf8 != block_utf8_) {
     size_t limit = len_;
@@ -288,7 +288,7 @@ LineReader::Status LineReader::NextInTurn(std::string_view& line) {
     }
     scanned = end;
     if (!Fill()) {
-      if (too_long_ && terminal_) {
+      if (too_long_ && readline_) {
         too_long_ = false;  // readline has taken the whole line already
         return kTooLong;
       }

@@ -28,13 +28,16 @@ class LineReader {
   // the padding of kLinePadding (the lines handed out are views into them).
   explicit LineReader(std::string_view bytes) : fd_(-1), memory_(bytes) {}
 
-  // Reads standard input through GNU readline: line editing, in-session
-  // history, no prompt, no history file. The typed text passes through the
-  // same line ends as any other input. Returns false, and changes nothing,
-  // when teku was built without readline or when neither standard output nor
-  // standard error is a terminal to echo on.
+  // Takes standard input, a terminal, to be typed at. With GNU readline the
+  // lines are read through it: line editing, in-session history, no prompt,
+  // no history file; teku built without readline reads them plainly, as
+  // the terminal hands them over. The typed text passes through the same
+  // line ends as any other input. Returns false, and changes nothing, when
+  // standard input is no terminal or, with readline, when neither standard
+  // output nor standard error is a terminal to echo on.
   bool UseTerminal();
-  bool terminal() const { return terminal_; }
+  // Whether the lines are typed at a terminal (UseTerminal has taken it).
+  bool terminal() const { return typed_; }
 
   // The next line, without its line end, valid until the next call, with
   // the padding of kLinePadding after it. kEnd
@@ -92,7 +95,8 @@ class LineReader {
   bool Fill();  // reads more; false at the end or on an error
   bool FillFromTerminal();
   int fd_;
-  bool terminal_ = false;
+  bool typed_ = false;
+  bool readline_ = false;  // the lines come from readline
   std::string_view memory_;
   // Bytes read and not yet taken are buffer_[pos_, len_); the string's own
   // size is the room there is, so that refilling never clears memory.

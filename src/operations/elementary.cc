@@ -108,26 +108,34 @@ Extended Sqrt(Extended x) {
 }
 
 // The fast path proves its result correctly rounded or declines; MPFR
-// answers what it declines (see fast_math.h).
+// answers what it declines (see fast_math.h). Its double-Extended steps are
+// some fifty Extended operations, cheap on the x87 unit and not in software:
+// with the soft backend MPFR alone is faster for every one of these
+// functions (on arguments 0.01 to 10, per call: sin 1.0 µs against 2.2 µs
+// by the fast path, cos 0.7 against 2.2, atan 1.6 against 2.0, ln 0.7
+// against 1.6, exp 0.8 against 1.4; on the x87 unit the fast path takes
+// 0.25 to 0.45 µs), so that backend asks MPFR directly.
+constexpr bool kFastPath = !TEKU_EXTENDED_SOFT;
+
 Extended Sin(Extended x) {
   Extended r;
-  return fast::Sin(x, &r) ? r : Apply(mpfr_sin, x);
+  return kFastPath && fast::Sin(x, &r) ? r : Apply(mpfr_sin, x);
 }
 Extended Cos(Extended x) {
   Extended r;
-  return fast::Cos(x, &r) ? r : Apply(mpfr_cos, x);
+  return kFastPath && fast::Cos(x, &r) ? r : Apply(mpfr_cos, x);
 }
 Extended Atan(Extended x) {
   Extended r;
-  return fast::Atan(x, &r) ? r : Apply(mpfr_atan, x);
+  return kFastPath && fast::Atan(x, &r) ? r : Apply(mpfr_atan, x);
 }
 Extended Ln(Extended x) {
   Extended r;
-  return fast::Ln(x, &r) ? r : Apply(mpfr_log, x);
+  return kFastPath && fast::Ln(x, &r) ? r : Apply(mpfr_log, x);
 }
 Extended Exp(Extended x) {
   Extended r;
-  return fast::Exp(x, &r) ? r : Apply(mpfr_exp, x);
+  return kFastPath && fast::Exp(x, &r) ? r : Apply(mpfr_exp, x);
 }
 
 namespace reference {
