@@ -919,6 +919,8 @@ def main():
                     help="run only case I of the seed and show it")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel processes")
     ap.add_argument("--timeout", type=float, default=10.0, help="seconds per run (10)")
+    ap.add_argument("--progress", type=int, default=0, metavar="N",
+                    help="print a line every N cases (0: none)")
     ap.add_argument("--keep-going", action="store_true",
                     help="run every case and count the differences instead of stopping at the first")
     args = ap.parse_args()
@@ -964,6 +966,9 @@ def compare(args, seed, tables, scratch):
             for index, mode, end, secs, same, diff in pool.imap_unordered(check, range(args.cases),
                                                                           chunksize=chunk):
                 done += 1
+                if args.progress and done % args.progress == 0:
+                    print(f"  {done} cases, {differences} differences, "
+                          f"{time.monotonic() - start:.0f}s", flush=True)
                 slowest = max(slowest, (secs, index), key=lambda s: s[0])
                 modes[mode] = modes.get(mode, 0) + 1
                 endings[end] = endings.get(end, 0) + 1
