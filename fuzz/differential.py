@@ -27,7 +27,8 @@ x87 and soft), which must agree on every input to the last byte:
     fuzz/differential.py build/teku build-soft/teku --cases 1000000
 
 Runs that take longer than --timeout seconds (10) are stopped; a timeout on
-both sides is counted but is no difference. Only the combination words
+both sides is counted but is no difference, and a timeout on one side only
+runs the case again on both with twelve times the time. Only the combination words
 (組み合わせ and its kin) can run for seconds by design, so the cases that use
 them keep to small numbers and to words that cannot make large counts.
 """
@@ -821,6 +822,13 @@ def check(index):
     case = make_case(w["seed"], index, w["tables"], w["pools"])
     a = run_one(w["old"], case, w["timeout"], w["tmpdir"])
     b = run_one(w["new"], case, w["timeout"], w["tmpdir"])
+    if (a[0] is None) != (b[0] is None):
+        # One build was stopped and the other was not: that tells their
+        # speeds apart, not their output (the soft backend takes a few times
+        # as long on a combination word's millions of steps). Both run
+        # again with twelve times the time, and those runs are compared.
+        a = run_one(w["old"], case, 12 * w["timeout"], w["tmpdir"])
+        b = run_one(w["new"], case, 12 * w["timeout"], w["tmpdir"])
     same = a[:3] == b[:3]
     slowest = max(a[3], b[3])
     how = case["mode"] if case["stdin"] is None else f"{case['mode']} {case['feed']}"
@@ -919,6 +927,8 @@ def main():
                     help="run only case I of the seed and show it")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel processes")
     ap.add_argument("--timeout", type=float, default=10.0, help="seconds per run (10)")
+    ap.add_argument("--first", type=int, default=0, metavar="I",
+                    help="start at case I of the seed (0)")
     ap.add_argument("--progress", type=int, default=0, metavar="N",
                     help="print a line every N cases (0: none)")
     ap.add_argument("--keep-going", action="store_true",
@@ -963,7 +973,7 @@ def compare(args, seed, tables, scratch):
     with multiprocessing.Pool(args.jobs, worker_init,
                               (args.old, args.new, seed, args.timeout, tables, scratch)) as pool:
         try:
-            for index, mode, end, secs, same, diff in pool.imap_unordered(check, range(args.cases),
+            for index, mode, end, secs, same, diff in pool.imap_unordered(check, range(args.first, args.first + args.cases),
                                                                           chunksize=chunk):
                 done += 1
                 if args.progress and done % args.progress == 0:
@@ -974,6 +984,8 @@ def compare(args, seed, tables, scratch):
                 endings[end] = endings.get(end, 0) + 1
                 if not same:
                     differences += 1
+                    if args.keep_going:
+                        print(f"  difference in case {index}", flush=True)
                     if found is None or diff[0]["index"] < found[0]["index"]:
                         found = diff
                     if not args.keep_going:
