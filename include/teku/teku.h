@@ -46,6 +46,10 @@
 
 #include <teku/version.h>
 
+#if defined(__cplusplus) && __cplusplus < 201703L && !defined(_MSVC_LANG)
+#error "teku/teku.h needs C++17 or later (C programs include teku/teku_c.h)"
+#endif
+
 // What the shared library exports: this interface and nothing else.
 #if defined(__GNUC__)
 #define TEKU_API __attribute__((visibility("default")))
@@ -90,9 +94,9 @@ struct TEKU_ABI_1_1 Options {
   // text or the version. By default a text is always a sentence ("-h" is
   // evaluated, and writes "スタックには何もありません").
   bool help_options = false;
-  // The most steps one call may take in the loops of 階乗, 順列, 組み合わせ
-  // (組合せ), 重複順列 and 重複組み合わせ (重複組合せ), one step for each
-  // factor; 0 for no limit. Each call (Evaluate, Feed, Write, Finish) has
+  // The most steps one call may take in the counting words, 0 for no
+  // limit: one step for each factor of 階乗, 順列, 組み合わせ (組合せ) and
+  // 重複組み合わせ (重複組合せ), and one for the power of 重複順列. Each call (Evaluate, Feed, Write, Finish) has
   // the whole limit. Reaching it is a report: the line
   // "計算の上限に達しました" in the output encoding, the stop flag, nothing
   // pushed, Report::kLimit.
@@ -218,14 +222,17 @@ class TEKU_API Conversation {
   // options.
   void Reset() noexcept;
 
- private:
+  // The conversation's records, teku's own.
   struct State;
+
+ private:
   std::unique_ptr<State> state_;
   // The options' encoding, for the report of a conversation whose state
   // could not be had.
   TextEncoding encoding_;
   // Set when memory for the state itself could not be had.
   bool lost_ = false;
+  State* Get() noexcept;
 };
 
 }  // namespace teku
