@@ -169,11 +169,16 @@ std::string Hand(State& s) noexcept {
 // ending a line (unless it ends with a line end already).
 void EvaluateLines(State& s, std::string_view head, std::string_view text) noexcept {
   try {
-    s.input.clear();
-    s.input.reserve(head.size() + text.size() + kLinePadding);
-    s.input.append(head).append(text);
-    LineBuffer all(s.input.data(), s.input.size());
-    s.input.append(kLinePadding, '\n');
+    LineBuffer all;
+    if (head.empty()) {
+      all = PaddedCopy(text, s.input);
+    } else {
+      s.input.clear();
+      s.input.reserve(head.size() + text.size() + kLinePadding);
+      s.input.append(head).append(text);
+      all = LineBuffer(s.input.data(), s.input.size());
+      s.input.append(kLinePadding, '\n');
+    }
     LineReader reader(all);
     LinesEnd end = ReadLines(s.run, reader, s.storage);
     // The byte 0x1A ends the conversation as an end word does; the end of
@@ -222,7 +227,7 @@ std::string Conversation::Feed(std::string_view input) noexcept {
   if (s->ended) return std::string();
   if (Prepare(*s)) {
     EvaluateLines(*s, s->pending, input);
-    s->pending = std::string();
+    if (!s->pending.empty()) s->pending = std::string();
   }
   return Hand(*s);
 }
