@@ -36,10 +36,13 @@ soname=$(objdump -p "$libdir/libteku.so.$version" | awk '$1 == "SONAME" { print 
 others=$(nm -DC --defined-only "$libdir/libteku.so.$version" | awk '$2 ~ /^[TtWDBVuR]$/' |
   grep -v ' teku::\(Evaluate\|EvaluateWithReport\|VersionString\|Conversation\|Value\)\| teku_[a-z_]*$' || true)
 [ -z "$others" ] || fail "the shared library exports more than its interface: $others"
-# ... and still every symbol of 1.0, so that programs built against 1.0 run.
-nm -D --defined-only "$libdir/libteku.so.$version" | awk '$2 == "T" { print $3 }' | sort >"$work/symbols"
-missing=$(sort "$src/tests/api/abi-1.0.symbols" | comm -23 - "$work/symbols")
-[ -z "$missing" ] || fail "symbols of 1.0 are missing: $missing"
+# ... and still every symbol of 1.0 (an x86-64 library: the list is of that
+# ABI), so that programs built against 1.0 run.
+if [ "$(uname -m)" = x86_64 ]; then
+  nm -D --defined-only "$libdir/libteku.so.$version" | awk '$2 == "T" { print $3 }' | sort >"$work/symbols"
+  missing=$(sort "$src/tests/api/abi-1.0.symbols" | comm -23 - "$work/symbols")
+  [ -z "$missing" ] || fail "symbols of 1.0 are missing: $missing"
+fi
 
 expr='1を3でわって3をかける'
 input='3と4をたす
@@ -88,11 +91,12 @@ ${CC:-cc} -std=c99 -Wall -Wextra -Werror -pedantic $flags -o "$work/pc-c-consume
 check "pkg-config (C)" "$work/pc-c-consumer"
 
 # A program built against the 1.0 header runs on this library.
-# shellcheck disable=SC2046
-${CXX:-c++} -std=c++17 $flags -o "$work/consumer-1.0" "$src/tests/api/abi_1_0/consumer_1_0.cc" \
-  -I"$src/tests/api/abi_1_0/include" -L"$libdir" -lteku || fail "the 1.0 program does not build"
-LD_LIBRARY_PATH=$libdir "$work/consumer-1.0" || fail "the 1.0 program fails on this library"
-echo "1.0 program: ok"
+if [ "$(uname -m)" = x86_64 ]; then
+  ${CXX:-c++} -std=c++17 $flags -o "$work/consumer-1.0" "$src/tests/api/abi_1_0/consumer_1_0.cc" \
+    -I"$src/tests/api/abi_1_0/include" -L"$libdir" -lteku || fail "the 1.0 program does not build"
+  LD_LIBRARY_PATH=$libdir "$work/consumer-1.0" || fail "the 1.0 program fails on this library"
+  echo "1.0 program: ok"
+fi
 
 # The C++ example of README.md, built the same way, writes what the README
 # shows after it.
