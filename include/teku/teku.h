@@ -8,7 +8,10 @@
 //   c.Feed("3と4をたす");           // ""
 //   c.Feed("2 かける 表示");        // "                14\n"
 //   c.Stack();                      // {14} as exact values, bottom first
-//   c.Finish();                     // "                14\n"
+//   c.report();                     // teku::Report::kNone
+//   c.Write("1");                   // "": a stream's line waits for its end
+//   c.Write("2 表示\n");            // "                12\n"
+//   c.Finish();                     // "                12\n"
 //
 // The header needs C++17 (the CMake target and teku.pc say so); C programs
 // use <teku/teku_c.h>.
