@@ -20,9 +20,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The programs run with Debian's arm64 C library (libc6:arm64, which the
-# arm64 packages above bring), through its loader /lib/ld-linux-aarch64.so.1
-# that they name: qemu needs no -L. Not -L /usr/aarch64-linux-gnu: the cross
+# The programs run with Debian's arm64 C library (libc6:arm64, which comes
+# with the arm64 packages of the libraries), through its loader
+# /lib/ld-linux-aarch64.so.1 that they name: qemu needs no -L. Not -L /usr/aarch64-linux-gnu: the cross
 # toolchain's loader there finds the arm64 C library of another build
 # through the system's loader cache, and a forked child hangs in the mix.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
