@@ -1,0 +1,309 @@
+// libteku in a host that sets GMP's memory functions of its own, under a
+// sweep of allocation failures over every allocation of an evaluation (the
+// nth failing once, and every one from the nth on) on one thread while
+// other threads evaluate: the host lives, each failing evaluation gives its
+// output or whole lines of it followed by the out-of-memory report (never
+// an empty text), the host's GMP functions are still the process's and are
+// the ones MPFR used, and the other threads' outputs stay exact.
+//
+// The failures come from malloc and its kin, which this program defines
+// (a definition in the executable takes the place of the C library's for
+// the whole process: libteku, the C++ run-time library, GMP, iconv). Each
+// thread has its own plan of failures, so that only the swept thread sees
+// any.
+#include <gmp.h>
+#include <malloc.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "teku/teku.h"
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+
+// The plan of the calling thread: with `active`, allocations are counted,
+// and the `fail_at`th fails (with `from`, every one after it too).
+struct Plan {
+  bool active = false;
+  bool from = false;
+  long fail_at = 0;  // 0: none fails
+  long count = 0;
+};
+thread_local Plan plan;  // the executable's own TLS, set up with each thread
+
+bool Fails() {
+  if (!plan.active) return false;
+  long n = ++plan.count;
+  return plan.fail_at != 0 && (plan.from ? n >= plan.fail_at : n == plan.fail_at);
+}
+
+}  // namespace
+
+#ifndef TEKU_SANITIZED  // the sanitizer's allocator is the process's there
+extern "C" {
+void* malloc(size_t n) { return Fails() ? nullptr : __libc_malloc(n); }
+void* calloc(size_t n, size_t size) { return Fails() ? nullptr : __libc_calloc(n, size); }
+void* realloc(void* p, size_t n) { return n != 0 && Fails() ? nullptr : __libc_realloc(p, n); }
+void free(void* p) { __libc_free(p); }
+void* memalign(size_t alignment, size_t n) { return Fails() ? nullptr : __libc_memalign(alignment, n); }
+void* aligned_alloc(size_t alignment, size_t n) { return memalign(alignment, n); }
+int posix_memalign(void** p, size_t alignment, size_t n) {
+  void* q = memalign(alignment, n);
+  if (q == nullptr) return ENOMEM;
+  *p = q;
+  return 0;
+}
+}
+#endif
+
+namespace {
+
+// The host's GMP memory functions. By GMP's rule they never return null:
+// what malloc refuses they serve from a pool of the host's own, counting
+// it. (A host may as well abort there; that is its choice, not teku's.)
+struct HostGmp {
+  std::atomic<long> calls{0};
+  std::atomic<long> from_pool{0};
+  std::mutex mutex;
+  alignas(16) unsigned char pool[size_t{64} << 20];
+  size_t used = 0;
+  bool Holds(const void* p) const {
+    auto* b = static_cast<const unsigned char*>(p);
+    return b >= pool && b < pool + sizeof pool;
+  }
+};
+HostGmp host_gmp;
+
+void* FromPool(size_t n) {
+  std::lock_guard<std::mutex> lock(host_gmp.mutex);
+  size_t size = (n + 15) & ~size_t{15};
+  if (size > sizeof host_gmp.pool - host_gmp.used) std::abort();  // the host's choice
+  void* p = host_gmp.pool + host_gmp.used;
+  host_gmp.used += size;
+  ++host_gmp.from_pool;
+  return p;
+}
+
+void* HostAllocate(size_t n) {
+  ++host_gmp.calls;
+  void* p = malloc(n);
+  return p != nullptr ? p : FromPool(n);
+}
+
+void* HostReallocate(void* p, size_t old_size, size_t new_size) {
+  ++host_gmp.calls;
+  if (!host_gmp.Holds(p))
+    if (void* q = realloc(p, new_size)) return q;
+  void* q = malloc(new_size);
+  if (q == nullptr) q = FromPool(new_size);
+  std::memcpy(q, p, old_size < new_size ? old_size : new_size);
+  if (!host_gmp.Holds(p)) free(p);
+  return q;
+}
+
+void HostFree(void* p, size_t) {
+  if (!host_gmp.Holds(p)) free(p);
+}
+
+bool HostGmpInPlace() {
+  void* (*a)(size_t);
+  void* (*r)(void*, size_t, size_t);
+  void (*f)(void*, size_t);
+  mp_get_memory_functions(&a, &r, &f);
+  return a == HostAllocate && r == HostReallocate && f == HostFree;
+}
+
+const std::string kNoMemoryUtf8 = "メモリが足りません\n";
+const std::string kNoMemorySjis = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// Why `got` is not the output of an orderly evaluation against the output
+// with memory enough; empty when it is.
+std::string Disorder(const std::string& got, const std::string& normal) {
+  if (got == normal) return "";
+  for (const std::string& report : {kNoMemoryUtf8, kNoMemorySjis}) {
+    if (got.size() < report.size() || got.compare(got.size() - report.size(), report.size(), report) != 0)
+      continue;
+    std::string before = got.substr(0, got.size() - report.size());
+    if (normal.starts_with(before) && (before.empty() || before.back() == '\n')) return "";
+  }
+return got.empty() ? "an empty text" : "'" + got + "'";
+}
+
+struct Outcome {
+  std::string out;
+  long allocations = 0;
+};
+
+// One evaluation on a thread of its own (so that the per-thread records,
+// the converters among them, are made afresh and their making is swept
+// too), under the plan given.
+template <typename F>
+Outcome OnFreshThread(F evaluate, long fail_at, bool from) {
+  Outcome o;
+  std::thread t([&] {
+    std::string out;
+    out.reserve(4096);  // the host's own memory, before the plan starts
+    plan = Plan{true, from, fail_at, 0};
+    out = evaluate();
+    o.allocations = plan.count;
+    plan.active = false;
+    o.out = std::move(out);
+  });
+  t.join();
+  return o;
+}
+
+struct Case {
+  const char* name;
+  std::string text;
+};
+
+// Texts that reach the run's setup and output, MPFR (the number reader's
+// conversion of a long decimal, MPFR's functions beyond the fast path's,
+// each on a thread's fresh scratch values), the fast path's tables, and both
+// converters (a UTF-8 text that is no plain Shift-JIS reading, an
+// annotation written back).
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"plain", "5 表示"},
+      {"cosine after a line", "5 表示 1E+4000 余弦 表示"},
+      {"long decimal", "2 表示 1" + std::string(5000, '0') + "3E-1000 表示 1E+4000 双曲線正弦"},
+      {"power", "1.0000001 1E+4000 乗 表示"},
+      {"trigonometry", "1E+4000 正弦 表示 1 1755 余接 表示 0.5 逆正弦 2 双曲線正接"},
+      {"converters", "3 表示(é) 4 たす 表示（注）"},
+      {"combination", "1000 500 組合せ 表示 1E+4000 3 組合せ"},
+  };
+  return cases;
+}
+
+// Other threads at work the whole time, each checking its own outputs.
+class Workers {
+ public:
+  explicit Workers(int n) {
+    for (const Case& c : Cases()) expected_.push_back(teku::Evaluate(c.text));
+    for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { Work(i); });
+  }
+  ~Workers() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+  }
+  long evaluations() const { return evaluations_; }
+  long wrong() const { return wrong_; }
+
+ private:
+  void Work(int i) {
+    for (size_t k = i; !stop_; ++k) {
+      size_t c = k % Cases().size();
+      if (teku::Evaluate(Cases()[c].text) != expected_[c]) ++wrong_;
+      teku::Conversation conversation;
+      std::string fed = conversation.Feed(Cases()[c].text);
+      fed += conversation.Finish();
+      if (fed != expected_[c]) ++wrong_;
+      ++evaluations_;
+    }
+  }
+  std::vector<std::string> expected_;
+  std::vector<std::thread> threads_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> evaluations_{0}, wrong_{0};
+};
+
+class HostMemory : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { mp_set_memory_functions(HostAllocate, HostReallocate, HostFree); }
+};
+
+TEST_F(HostMemory, TheHostsGmpFunctionsStayAndServeMpfr) {
+  long before = host_gmp.calls;
+  for (const Case& c : Cases()) {
+    EXPECT_NE(teku::Evaluate(c.text), "") << c.name;
+    teku::Conversation conversation;
+    conversation.Feed(c.text);
+    conversation.Finish();
+  }
+  EXPECT_TRUE(HostGmpInPlace());
+  // MPFR, inside teku, allocated through them.
+  EXPECT_GT(host_gmp.calls - before, 0);
+}
+
+TEST_F(HostMemory, EveryAllocationFailedInTurnWhileOthersWork) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "the sanitizer's allocator takes the place of this program's";
+#endif
+  Workers workers(3);
+  long runs = 0, reported = 0;
+  for (const Case& c : Cases()) {
+    auto evaluate = [&] { return teku::Evaluate(c.text); };
+    const Outcome normal = OnFreshThread(evaluate, 0, false);
+    ASSERT_EQ(Disorder(normal.out, teku::Evaluate(c.text)), "") << c.name;
+    ASSERT_GT(normal.allocations, 0) << c.name;
+
+    long step = normal.allocations / 300 + 1;
+    for (bool from : {false, true}) {
+      for (long n = 1; n <= normal.allocations + 1; n += step) {
+        Outcome o = OnFreshThread(evaluate, n, from);
+        ++runs;
+        if (o.out != normal.out) ++reported;
+        ASSERT_EQ(Disorder(o.out, normal.out), "")
+            << c.name << ": allocation " << n << " of " << normal.allocations << (from ? " and all after it" : "")
+            << " failing";
+        ASSERT_TRUE(HostGmpInPlace()) << c.name << ", allocation " << n;
+      }
+    }
+  }
+  workers.Stop();
+  EXPECT_EQ(workers.wrong(), 0) << "of " << workers.evaluations();
+  EXPECT_GT(reported, 0);
+  std::cout << runs << " swept evaluations (" << reported << " reporting memory), " << workers.evaluations()
+            << " evaluations on other threads meanwhile, " << host_gmp.from_pool
+            << " requests the host's GMP functions served from their pool\n";
+}
+
+// A conversation's calls each give their output or the report; the
+// conversation stays usable once memory is back.
+TEST_F(HostMemory, AConversationUnderFailuresGivesOutputOrTheReport) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "the sanitizer's allocator takes the place of this program's";
+#endif
+  const std::string line = "5 表示 1E+4000 余弦 表示";
+  std::string fed, finished;
+  auto converse = [&] {
+    teku::Conversation c;
+    // Moved out, not copied: this side allocates nothing under the plan.
+    std::string a = c.Feed(line);
+    std::string b = c.Finish();
+    fed = std::move(a);
+    finished = std::move(b);
+    return std::string();
+  };
+  long total = OnFreshThread(converse, 0, false).allocations;
+  const std::string normal = fed + finished;
+  ASSERT_EQ(normal, teku::Evaluate(line));
+  for (bool from : {false, true}) {
+    for (long n = 1; n <= total + 1; n += total / 300 + 1) {
+      OnFreshThread(converse, n, from);
+      ASSERT_EQ(Disorder(fed + finished, normal), "")
+          << "allocation " << n << " of " << total << (from ? " and all after it" : "") << " failing";
+    }
+  }
+}
+
+}  // namespace
