@@ -320,6 +320,38 @@ TEST(FaultInjection, EveryWriteEndsAtALineEnd) {
   }
 }
 
+// A disk that fills while standard output, a regular file, is written:
+// whatever the byte it fills at (inside a character, a line longer than the
+// gathering buffer, or at a line end), the file is left ending at the last
+// line end before it, and the run ends with the failure.
+TEST(FaultInjection, AFullDiskLeavesNoCutLine) {
+  SKIP_UNDER_SANITIZER();
+  std::string input;
+  for (int i = 1; i <= 30000; ++i) input += std::to_string(i) + (i % 1000 == 0 ? " 表示（注）\n" : " 表示\n");
+  input += "7 表示（" + std::string(150000, 'x') + "あ）\n8 表示\n";
+  Result normal = RunTeku({}, input);
+  ASSERT_EQ(normal.status, 0);
+  std::vector<size_t> limits;
+  for (size_t at = 1; at < normal.out.size(); at += normal.out.size() / 97) limits.push_back(at);
+  for (size_t end : {size_t{65536}, normal.out.find("（注）") + 1, normal.out.find("xxx") + 70000}) {
+    limits.push_back(end);
+    limits.push_back(end + 1);
+  }
+  limits.push_back(normal.out.size() - 1);  // all but the last line end
+  for (size_t at = normal.out.find('\n', 70000); limits.size() < 120; at = normal.out.find('\n', at + 1))
+    limits.push_back(at + 1);  // just after a line end
+  for (size_t limit : limits) {
+    ASSERT_LT(limit, normal.out.size());
+    Result r = RunTeku({}, input, {{"TEKU_WRITE_LIMIT=" + std::to_string(limit)}});
+    size_t last = normal.out.rfind('\n', limit - 1);
+    const std::string kept = last == std::string::npos ? "" : normal.out.substr(0, last + 1);
+    ASSERT_EQ(r.status, 1) << "disk full at byte " << limit;
+    ASSERT_EQ(r.err, "teku: standard output: No space left on device\n") << "disk full at byte " << limit;
+    ASSERT_EQ(r.out.size(), kept.size()) << "disk full at byte " << limit;
+    ASSERT_EQ(r.out, kept) << "disk full at byte " << limit;
+  }
+}
+
 // A write that takes nothing ends the run with the failure instead of being
 // asked again for ever.
 TEST(FaultInjection, AWriteThatTakesNothingIsAFailure) {
