@@ -80,6 +80,12 @@ namespace {
 struct HostGmp {
   std::atomic<long> calls{0};
   std::atomic<long> from_pool{0};
+  std::atomic<long> live{0}, peak{0};  // bytes out through these functions
+  void Count(long change) {
+    long now = live += change;
+    for (long p = peak; now > p && !peak.compare_exchange_weak(p, now);) {
+    }
+  }
   std::mutex mutex;
   alignas(16) unsigned char pool[size_t{64} << 20];
   size_t used = 0;
@@ -102,12 +108,14 @@ void* FromPool(size_t n) {
 
 void* HostAllocate(size_t n) {
   ++host_gmp.calls;
+  host_gmp.Count(static_cast<long>(n));
   void* p = malloc(n);
   return p != nullptr ? p : FromPool(n);
 }
 
 void* HostReallocate(void* p, size_t old_size, size_t new_size) {
   ++host_gmp.calls;
+  host_gmp.Count(static_cast<long>(new_size) - static_cast<long>(old_size));
   if (!host_gmp.Holds(p))
     if (void* q = realloc(p, new_size)) return q;
   void* q = malloc(new_size);
@@ -117,7 +125,8 @@ void* HostReallocate(void* p, size_t old_size, size_t new_size) {
   return q;
 }
 
-void HostFree(void* p, size_t) {
+void HostFree(void* p, size_t n) {
+  host_gmp.Count(-static_cast<long>(n));
   if (!host_gmp.Holds(p)) free(p);
 }
 
@@ -231,13 +240,20 @@ class HostMemory : public ::testing::Test {
   static void SetUpTestSuite() { mp_set_memory_functions(HostAllocate, HostReallocate, HostFree); }
 };
 
-TEST_F(HostMemory, TheHostsGmpFunctionsStayAndServeMpfr) {
+// Each evaluation, the first one of the process (which builds the fast
+// path's tables) among them, has less than the 64 KiB out through GMP's
+// functions that the library makes sure of before each MPFR computation.
+TEST_F(HostMemory, TheHostsGmpFunctionsStayAndServeMpfrWithinTheBound) {
+  constexpr long kBound = 64 << 10;
   long before = host_gmp.calls;
   for (const Case& c : Cases()) {
+    host_gmp.peak = host_gmp.live.load();
+    long base = host_gmp.live;
     EXPECT_NE(teku::Evaluate(c.text), "") << c.name;
     teku::Conversation conversation;
     conversation.Feed(c.text);
     conversation.Finish();
+    EXPECT_LT(host_gmp.peak - base, kBound) << c.name;
   }
   EXPECT_TRUE(HostGmpInPlace());
   // MPFR, inside teku, allocated through them.
