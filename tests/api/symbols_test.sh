@@ -3,13 +3,18 @@
 # the process (exit, _exit, abort and their kin, assert's failure), and
 # holds no thread-local storage, which glibc allocates lazily in each thread
 # when the library is loaded with dlopen and cannot fail in order.
-# Usage: symbols_test.sh LIBTEKU_SO
+# A build with assertions (Debug) may import assert's failure: those are
+# checks of teku's own invariants, compiled out of the released library.
+# Usage: symbols_test.sh LIBTEKU_SO [assertions]
 set -eu
 so=$1
+allowed=${2:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 imports=$(nm -D --undefined-only "$so" | awk '{print $2}' | sed 's/@.*//')
 [ -n "$imports" ] || fail "no imports read from $so"
-enders=$(printf '%s\n' "$imports" | grep -xE 'exit|_exit|_Exit|quick_exit|abort|__assert_fail' || true)
+pattern='exit|_exit|_Exit|quick_exit|abort|__assert_fail'
+[ "$allowed" = assertions ] && pattern='exit|_exit|_Exit|quick_exit|abort'
+enders=$(printf '%s\n' "$imports" | grep -xE "$pattern" || true)
 [ -z "$enders" ] || fail "$so imports $enders"
 readelf -lW "$so" | grep -q ' TLS ' && fail "$so has a TLS segment"
 printf '%s\n' "$imports" | grep -qx '__tls_get_addr' && fail "$so uses thread-local storage"
