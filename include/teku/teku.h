@@ -37,11 +37,12 @@
 // fails all the same (memory taken by another thread in between, or an
 // allocator other than malloc behind the host's functions) is handled as
 // the host's GMP functions handle it (GMP's own print a message and
-// abort); and when the library is loaded with dlopen and brings MPFR into
-// the process with it, glibc allocates MPFR's per-thread state on a
-// thread's first computation and ends the process if that fails. A host
-// that links MPFR (or libteku) at start-up has that state allocated with
-// each thread instead.
+// abort); and when the library is loaded with dlopen and brings MPFR or
+// the C++ run-time library into the process with it, glibc allocates their
+// per-thread state (MPFR's flags and exponent range, the C++ exception
+// records) on a thread's first use and ends the process if that fails. A
+// host that links them (or libteku) at start-up has that state allocated
+// with each thread instead.
 #ifndef TEKU_TEKU_H_
 #define TEKU_TEKU_H_
 

@@ -293,8 +293,8 @@ TEST_F(HostMemory, EveryAllocationFailedInTurnWhileOthersWork) {
             << " requests the host's GMP functions served from their pool\n";
 }
 
-// A conversation's calls each give their output or the report; the
-// conversation stays usable once memory is back.
+// A conversation's calls each give their output or whole lines of it and
+// the report; once a call has reported, Finish writes nothing or the report.
 TEST_F(HostMemory, AConversationUnderFailuresGivesOutputOrTheReport) {
 #ifdef TEKU_SANITIZED
   GTEST_SKIP() << "the sanitizer's allocator takes the place of this program's";
@@ -311,15 +311,24 @@ TEST_F(HostMemory, AConversationUnderFailuresGivesOutputOrTheReport) {
     return std::string();
   };
   long total = OnFreshThread(converse, 0, false).allocations;
-  const std::string normal = fed + finished;
-  ASSERT_EQ(normal, teku::Evaluate(line));
+  const std::string normal_fed = fed, normal_finished = finished;
+  ASSERT_EQ(normal_fed + normal_finished, teku::Evaluate(line));
+  int reported = 0;
   for (bool from : {false, true}) {
     for (long n = 1; n <= total + 1; n += total / 300 + 1) {
       OnFreshThread(converse, n, from);
-      ASSERT_EQ(Disorder(fed + finished, normal), "")
-          << "allocation " << n << " of " << total << (from ? " and all after it" : "") << " failing";
+      const std::string at = "allocation " + std::to_string(n) + " of " + std::to_string(total) +
+                             (from ? " and all after it" : "") + " failing";
+      ASSERT_EQ(Disorder(fed, normal_fed), "") << at;
+      if (fed == normal_fed) {
+        ASSERT_EQ(Disorder(finished, normal_finished), "") << at;
+      } else {
+        ++reported;
+        ASSERT_TRUE(finished.empty() || finished == kNoMemoryUtf8) << at << ": '" << finished << "'";
+      }
     }
   }
+  EXPECT_GT(reported, 0);
 }
 
 }  // namespace
