@@ -13,6 +13,8 @@
 // any.
 #include <gmp.h>
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +331,61 @@ TEST_F(HostMemory, AConversationUnderFailuresGivesOutputOrTheReport) {
     }
   }
   EXPECT_GT(reported, 0);
+}
+
+// Evaluates `text` in a child process of its own, under the plan given
+// (from the child's first allocation for the evaluation on), and hands back
+// what it returned and how many allocations it made: a process in which no
+// converter has been loaded yet. glibc's iconv_open fails with EINVAL, not
+// ENOMEM, when memory fails while it loads a converter's module.
+Outcome InFreshProcess(const std::string& text, long fail_at, bool from) {
+  int fds[2];
+  if (pipe(fds) != 0) return {"pipe failed", -1};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string out;
+    out.reserve(4096);
+    plan = Plan{true, from, fail_at, 0};
+    out = teku::Evaluate(text);
+    long count = plan.count;
+    plan.active = false;
+    ssize_t ignored = write(fds[1], &count, sizeof count);
+    ignored = write(fds[1], out.data(), out.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  Outcome o;
+  ssize_t n = read(fds[0], &o.allocations, sizeof o.allocations);
+  char buffer[4096];
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) o.out.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) o.out = "the process ended with status " + std::to_string(status);
+  return o;
+}
+
+// Both converters loaded for the first time in a process, every allocation
+// failing in turn: the output or the report, never an empty text, never
+// the text of a conversion that did not happen.
+TEST_F(HostMemory, AConverterThatCannotBeLoadedIsTheMemoryReport) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "the sanitizer's allocator takes the place of this program's";
+#endif
+  for (const std::string text : {"3 表示(é) 5 表示", "5 表示"}) {
+    const Outcome normal = InFreshProcess(text, 0, false);
+    ASSERT_GT(normal.allocations, 0) << normal.out;
+    for (bool from : {false, true}) {
+      for (long n = 1; n <= normal.allocations + 1; ++n) {
+        Outcome o = InFreshProcess(text, n, from);
+        ASSERT_EQ(Disorder(o.out, normal.out), "")
+            << text << ": allocation " << n << " of " << normal.allocations << (from ? " and all after it" : "")
+            << " failing";
+      }
+    }
+  }
 }
 
 }  // namespace
