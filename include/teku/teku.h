@@ -27,7 +27,8 @@
 // The host process: the library never ends it (it calls no exit, _exit or
 // abort, and keeps no thread_local data, whose lazy allocation glibc cannot
 // fail in order), and changes nothing of it: GMP's memory functions stay as
-// the host has set them, and MPFR allocates through them. Memory that runs
+// the host has set them, and MPFR allocates through them; MPFR's exponent
+// range and flags on the calling thread are as the host left them. Memory that runs
 // out in teku's own code is the out-of-memory report. Before each MPFR
 // computation (bounded: it has well under 64 KiB live, since teku hands
 // MPFR values of at most 33 000 bits), the library checks that a block

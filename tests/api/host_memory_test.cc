@@ -13,6 +13,7 @@
 // any.
 #include <gmp.h>
 #include <malloc.h>
+#include <mpfr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,6 +261,24 @@ TEST_F(HostMemory, TheHostsGmpFunctionsStayAndServeMpfrWithinTheBound) {
   EXPECT_TRUE(HostGmpInPlace());
   // MPFR, inside teku, allocated through them.
   EXPECT_GT(host_gmp.calls - before, 0);
+}
+
+// A host that uses MPFR on the thread it evaluates on finds MPFR's state
+// there as it left it: the exponent range and the flags.
+TEST_F(HostMemory, TheHostsMpfrStateOnTheThreadStays) {
+  const mpfr_exp_t emin = -1000000, emax = 1000000;
+  ASSERT_EQ(mpfr_set_emin(emin), 0);
+  ASSERT_EQ(mpfr_set_emax(emax), 0);
+  for (const Case& c : Cases()) {
+    for (mpfr_flags_t flags : {mpfr_flags_t{0}, mpfr_flags_t{MPFR_FLAGS_INEXACT | MPFR_FLAGS_DIVBY0}}) {
+      mpfr_flags_clear(MPFR_FLAGS_ALL);
+      mpfr_flags_set(flags);
+      teku::Evaluate(c.text);
+      EXPECT_EQ(mpfr_get_emin(), emin) << c.name;
+      EXPECT_EQ(mpfr_get_emax(), emax) << c.name;
+      EXPECT_EQ(mpfr_flags_save(), flags) << c.name;
+    }
+  }
 }
 
 TEST_F(HostMemory, EveryAllocationFailedInTurnWhileOthersWork) {
