@@ -50,7 +50,7 @@ struct Plan {
 };
 thread_local Plan plan;  // the executable's own TLS, set up with each thread
 
-bool Fails() {
+[[maybe_unused]] bool Fails() {
   if (!plan.active) return false;
   long n = ++plan.count;
   return plan.fail_at != 0 && (plan.from ? n >= plan.fail_at : n == plan.fail_at);
