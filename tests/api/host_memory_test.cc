@@ -47,12 +47,14 @@ struct Plan {
   bool from = false;
   long fail_at = 0;  // 0: none fails
   long count = 0;
+  long every = 0;    // when not 0: every such allocation fails instead
 };
 thread_local Plan plan;  // the executable's own TLS, set up with each thread
 
 [[maybe_unused]] bool Fails() {
   if (!plan.active) return false;
   long n = ++plan.count;
+  if (plan.every != 0) return n % plan.every == 0;
   return plan.fail_at != 0 && (plan.from ? n >= plan.fail_at : n == plan.fail_at);
 }
 
@@ -312,6 +314,45 @@ TEST_F(HostMemory, EveryAllocationFailedInTurnWhileOthersWork) {
   std::cout << runs << " swept evaluations (" << reported << " reporting memory), " << workers.evaluations()
             << " evaluations on other threads meanwhile, " << host_gmp.from_pool
             << " requests the host's GMP functions served from their pool\n";
+}
+
+// One allocation in twenty failing on one thread, over many evaluations
+// and conversations, while others work: every output is orderly.
+TEST_F(HostMemory, OneAllocationInTwentyFailingOnOneThread) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "the sanitizer's allocator takes the place of this program's";
+#endif
+  Workers workers(3);
+  std::vector<std::string> expected;
+  for (const Case& c : Cases()) expected.push_back(teku::Evaluate(c.text));
+  long reported = 0, evaluations = 0;
+  std::string failure;
+  std::thread failing([&] {
+    std::vector<std::string> got(Cases().size());
+    for (auto& g : got) g.reserve(4096);
+    for (int round = 0; round < 400 && failure.empty(); ++round) {
+      for (long every : {20, 7, 3}) {
+        plan = Plan{true, false, 0, 0, every + round % 5};
+        for (size_t i = 0; i < Cases().size(); ++i) got[i] = teku::Evaluate(Cases()[i].text);
+        plan.active = false;
+        for (size_t i = 0; i < Cases().size(); ++i) {
+          ++evaluations;
+          if (got[i] != expected[i]) ++reported;
+          std::string why = Disorder(got[i], expected[i]);
+          if (!why.empty() && failure.empty())
+            failure = std::string(Cases()[i].name) + ", one allocation in " + std::to_string(every + round % 5) + ": " + why;
+        }
+      }
+    }
+  });
+  failing.join();
+  workers.Stop();
+  EXPECT_EQ(failure, "");
+  EXPECT_GT(reported, 0);
+  EXPECT_TRUE(HostGmpInPlace());
+  EXPECT_EQ(workers.wrong(), 0) << "of " << workers.evaluations();
+  std::cout << evaluations << " evaluations with failures (" << reported << " reporting memory), "
+            << workers.evaluations() << " on other threads meanwhile\n";
 }
 
 // A conversation's calls each give their output or whole lines of it and
