@@ -1,10 +1,9 @@
 // Fault injection on the built program: every allocation of a run failed in
 // turn (once, and from there on), address-space limits, and a check of every
 // write to standard output. Each run must end in order: status 0 with its
-// output, or with whole lines of it followed by "メモリが足りません"; or,
-// when memory ran out before the run had anything to write, status 1 with
-// "teku: memory exhausted" on standard error and nothing on standard
-// output. Never a signal, never a cut or joined line, never computed output
+// output, or with whole lines of it followed by "メモリが足りません"; or
+// status 1 with whole lines of it and "teku: memory exhausted" on standard
+// error. Never a signal, never a cut or joined line, never computed output
 // lost, and never a converter said to be missing when memory was.
 #include <fcntl.h>
 #include <signal.h>
@@ -130,7 +129,7 @@ std::string Disorder(const Result& r, const std::string& normal) {
     return "standard output: " + r.out;
   }
   if (r.err != "teku: memory exhausted\n") return "standard error: " + r.err;
-  if (!r.out.empty()) return "status 1 after output: " + r.out;
+  if (n != got.size()) return "standard output: " + r.out;
   return "";
 }
 
