@@ -24,26 +24,18 @@
 // different threads, and Evaluate may be called from any number of threads.
 // One Conversation is not to be used from two threads at once.
 //
-// The host process: the library never ends it (it calls no exit, _exit or
-// abort, and keeps no thread_local data, whose lazy allocation glibc cannot
-// fail in order), and changes nothing of it: GMP's memory functions stay as
-// the host has set them, and MPFR allocates through them; MPFR's exponent
-// range and flags on the calling thread are as the host left them. Memory that runs
-// out in teku's own code is the out-of-memory report. Before each MPFR
-// computation (bounded: it has well under 64 KiB live, since teku hands
-// MPFR values of at most 33 000 bits), the library checks that a block
-// of that size can be allocated, and reports running out if it cannot,
-// before MPFR is called; the block is freed at once, so that with glibc's
-// malloc the computation finds it. The limits: a request inside MPFR that
-// fails all the same (memory taken by another thread in between, or an
-// allocator other than malloc behind the host's functions) is handled as
-// the host's GMP functions handle it (GMP's own print a message and
-// abort); and when the library is loaded with dlopen and brings MPFR or
-// the C++ run-time library into the process with it, glibc allocates their
-// per-thread state (MPFR's flags and exponent range, the C++ exception
-// records) on a thread's first use and ends the process if that fails. A
-// host that links them (or libteku) at start-up has that state allocated
-// with each thread instead.
+// The host process: the library never ends it (no exit, _exit or abort;
+// no thread_local data) and changes nothing of it: GMP's memory functions
+// stay the host's, and MPFR allocates through them; MPFR's exponent range
+// and flags on the calling thread stay as the host left them. Memory
+// running out in teku's own code is the out-of-memory report. Each MPFR
+// computation is bounded (well under 64 KiB live): the library first checks
+// that a block of that size can be had and reports running out if not,
+// before calling MPFR. Limits: a request inside MPFR that fails all the same
+// is handled as the host's GMP functions handle it (GMP's own abort); and
+// when dlopen brings MPFR or the C++ run-time library into the process with
+// libteku, glibc allocates their per-thread state lazily and ends the process
+// if it cannot (linking them at start-up avoids that).
 #ifndef TEKU_TEKU_H_
 #define TEKU_TEKU_H_
 
