@@ -143,25 +143,50 @@ bool HostGmpInPlace() {
   return a == HostAllocate && r == HostReallocate && f == HostFree;
 }
 
+// The report of a call, which the interface says from 1.1 on. Before it, no
+// call says which report it made (kUnsaid), and an empty text is none.
+#if TEKU_VERSION_MINOR >= 1
+using Evaluation = teku::Evaluation;
+using Report = teku::Report;
+Evaluation EvaluateWithReport(std::string_view text) { return teku::EvaluateWithReport(text); }
+Report ReportOf(const teku::Conversation& c) { return c.report(); }
+constexpr bool kReportsSaid = true;
+#else
+enum class Report { kNone, kOutOfMemory, kUnsaid };
+struct Evaluation {
+  std::string text;
+  Report report = Report::kUnsaid;
+};
+Evaluation EvaluateWithReport(std::string_view text) { return {teku::Evaluate(text)}; }
+Report ReportOf(const teku::Conversation&) { return Report::kUnsaid; }
+constexpr bool kReportsSaid = false;
+#endif
+
 const std::string kNoMemoryUtf8 = "メモリが足りません\n";
 const std::string kNoMemorySjis = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
 
-// Why `got` is not the output of an orderly evaluation against the output
-// with memory enough; empty when it is.
-std::string Disorder(const std::string& got, const std::string& normal) {
+// Why `got`, with its report, is not the output of an orderly evaluation
+// against the output with memory enough; empty when it is. The memory
+// report is its line after whole lines of the output, with kOutOfMemory;
+// or kOutOfMemory alone, with an empty text, when not even the report's
+// few bytes could be had.
+std::string Disorder(const std::string& got, Report report, const std::string& normal) {
   if (got == normal) return "";
-  for (const std::string& report : {kNoMemoryUtf8, kNoMemorySjis}) {
-    if (got.size() < report.size() || got.compare(got.size() - report.size(), report.size(), report) != 0)
-      continue;
-    std::string before = got.substr(0, got.size() - report.size());
-    if (normal.starts_with(before) && (before.empty() || before.back() == '\n')) return "";
+  if (got.empty()) return report == Report::kOutOfMemory ? "" : "an empty text without the report";
+  for (const std::string& line : {kNoMemoryUtf8, kNoMemorySjis}) {
+    if (got.size() < line.size() || got.compare(got.size() - line.size(), line.size(), line) != 0) continue;
+    std::string before = got.substr(0, got.size() - line.size());
+    if (!normal.starts_with(before) || (!before.empty() && before.back() != '\n')) continue;
+    if (report == Report::kOutOfMemory || !kReportsSaid) return "";
+    return "the memory report with report code " + std::to_string(static_cast<int>(report));
   }
-return got.empty() ? "an empty text" : "'" + got + "'";
+  return "'" + got + "'";
 }
 
 struct Outcome {
   std::string out;
   long allocations = 0;
+  Report report = Report::kNone;
 };
 
 // One evaluation on a thread of its own (so that the per-thread records,
@@ -171,13 +196,12 @@ template <typename F>
 Outcome OnFreshThread(F evaluate, long fail_at, bool from) {
   Outcome o;
   std::thread t([&] {
-    std::string out;
-    out.reserve(4096);  // the host's own memory, before the plan starts
     plan = Plan{true, from, fail_at, 0};
-    out = evaluate();
+    Evaluation e = evaluate();
     o.allocations = plan.count;
     plan.active = false;
-    o.out = std::move(out);
+    o.out = std::move(e.text);
+    o.report = e.report;
   });
   t.join();
   return o;
@@ -290,9 +314,9 @@ TEST_F(HostMemory, EveryAllocationFailedInTurnWhileOthersWork) {
   Workers workers(3);
   long runs = 0, reported = 0;
   for (const Case& c : Cases()) {
-    auto evaluate = [&] { return teku::Evaluate(c.text); };
+    auto evaluate = [&] { return EvaluateWithReport(c.text); };
     const Outcome normal = OnFreshThread(evaluate, 0, false);
-    ASSERT_EQ(Disorder(normal.out, teku::Evaluate(c.text)), "") << c.name;
+    ASSERT_EQ(normal.out, teku::Evaluate(c.text)) << c.name;
     ASSERT_GT(normal.allocations, 0) << c.name;
 
     long step = normal.allocations / 300 + 1;
@@ -301,7 +325,7 @@ TEST_F(HostMemory, EveryAllocationFailedInTurnWhileOthersWork) {
         Outcome o = OnFreshThread(evaluate, n, from);
         ++runs;
         if (o.out != normal.out) ++reported;
-        ASSERT_EQ(Disorder(o.out, normal.out), "")
+        ASSERT_EQ(Disorder(o.out, o.report, normal.out), "")
             << c.name << ": allocation " << n << " of " << normal.allocations << (from ? " and all after it" : "")
             << " failing";
         ASSERT_TRUE(HostGmpInPlace()) << c.name << ", allocation " << n;
@@ -328,17 +352,16 @@ TEST_F(HostMemory, OneAllocationInTwentyFailingOnOneThread) {
   long reported = 0, evaluations = 0;
   std::string failure;
   std::thread failing([&] {
-    std::vector<std::string> got(Cases().size());
-    for (auto& g : got) g.reserve(4096);
+    std::vector<Evaluation> got(Cases().size());
     for (int round = 0; round < 400 && failure.empty(); ++round) {
       for (long every : {20, 7, 3}) {
         plan = Plan{true, false, 0, 0, every + round % 5};
-        for (size_t i = 0; i < Cases().size(); ++i) got[i] = teku::Evaluate(Cases()[i].text);
+        for (size_t i = 0; i < Cases().size(); ++i) got[i] = EvaluateWithReport(Cases()[i].text);
         plan.active = false;
         for (size_t i = 0; i < Cases().size(); ++i) {
           ++evaluations;
-          if (got[i] != expected[i]) ++reported;
-          std::string why = Disorder(got[i], expected[i]);
+          if (got[i].text != expected[i]) ++reported;
+          std::string why = Disorder(got[i].text, got[i].report, expected[i]);
           if (!why.empty() && failure.empty())
             failure = std::string(Cases()[i].name) + ", one allocation in " + std::to_string(every + round % 5) + ": " + why;
         }
@@ -363,14 +386,17 @@ TEST_F(HostMemory, AConversationUnderFailuresGivesOutputOrTheReport) {
 #endif
   const std::string line = "5 表示 1E+4000 余弦 表示";
   std::string fed, finished;
+  Report fed_report = Report::kNone, finished_report = Report::kNone;
   auto converse = [&] {
     teku::Conversation c;
     // Moved out, not copied: this side allocates nothing under the plan.
     std::string a = c.Feed(line);
+    fed_report = ReportOf(c);
     std::string b = c.Finish();
+    finished_report = ReportOf(c);
     fed = std::move(a);
     finished = std::move(b);
-    return std::string();
+    return Evaluation();
   };
   long total = OnFreshThread(converse, 0, false).allocations;
   const std::string normal_fed = fed, normal_finished = finished;
@@ -381,12 +407,15 @@ TEST_F(HostMemory, AConversationUnderFailuresGivesOutputOrTheReport) {
       OnFreshThread(converse, n, from);
       const std::string at = "allocation " + std::to_string(n) + " of " + std::to_string(total) +
                              (from ? " and all after it" : "") + " failing";
-      ASSERT_EQ(Disorder(fed, normal_fed), "") << at;
+      ASSERT_EQ(Disorder(fed, fed_report, normal_fed), "") << at;
       if (fed == normal_fed) {
-        ASSERT_EQ(Disorder(finished, normal_finished), "") << at;
+        ASSERT_EQ(Disorder(finished, finished_report, normal_finished), "") << at;
       } else {
         ++reported;
         ASSERT_TRUE(finished.empty() || finished == kNoMemoryUtf8) << at << ": '" << finished << "'";
+        if (kReportsSaid) {
+          ASSERT_EQ(finished_report, Report::kOutOfMemory) << at;
+        }
       }
     }
   }
@@ -404,20 +433,20 @@ Outcome InFreshProcess(const std::string& text, long fail_at, bool from) {
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    std::string out;
-    out.reserve(4096);
     plan = Plan{true, from, fail_at, 0};
-    out = teku::Evaluate(text);
+    Evaluation e = EvaluateWithReport(text);
     long count = plan.count;
     plan.active = false;
     ssize_t ignored = write(fds[1], &count, sizeof count);
-    ignored = write(fds[1], out.data(), out.size());
+    ignored = write(fds[1], &e.report, sizeof e.report);
+    ignored = write(fds[1], e.text.data(), e.text.size());
     (void)ignored;
     _exit(0);
   }
   close(fds[1]);
   Outcome o;
   ssize_t n = read(fds[0], &o.allocations, sizeof o.allocations);
+  n = read(fds[0], &o.report, sizeof o.report);
   char buffer[4096];
   while ((n = read(fds[0], buffer, sizeof buffer)) > 0) o.out.append(buffer, static_cast<size_t>(n));
   close(fds[0]);
@@ -440,7 +469,7 @@ TEST_F(HostMemory, AConverterThatCannotBeLoadedIsTheMemoryReport) {
     for (bool from : {false, true}) {
       for (long n = 1; n <= normal.allocations + 1; ++n) {
         Outcome o = InFreshProcess(text, n, from);
-        ASSERT_EQ(Disorder(o.out, normal.out), "")
+        ASSERT_EQ(Disorder(o.out, o.report, normal.out), "")
             << text << ": allocation " << n << " of " << normal.allocations << (from ? " and all after it" : "")
             << " failing";
       }
