@@ -35,7 +35,8 @@
 // is handled as the host's GMP functions handle it (GMP's own abort); and
 // when dlopen brings MPFR or the C++ run-time library into the process with
 // libteku, glibc allocates their per-thread state lazily and ends the process
-// if it cannot (linking them at start-up avoids that).
+// if it cannot (the loading thread has it allocated while libteku loads;
+// linking them at start-up avoids it for every thread).
 #ifndef TEKU_TEKU_H_
 #define TEKU_TEKU_H_
 
