@@ -14,6 +14,7 @@
 #include <gmp.h>
 #include <malloc.h>
 #include <mpfr.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -475,6 +477,66 @@ TEST_F(HostMemory, AConverterThatCannotBeLoadedIsTheMemoryReport) {
       }
     }
   }
+}
+
+// The bytes of this process's address space.
+long AddressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  statm >> pages;
+  return pages * sysconf(_SC_PAGESIZE);
+}
+
+// Memory as it runs out for real: a child process each, with GMP's own
+// memory functions (which abort when malloc fails) and its address space
+// limited to a little more than it holds, in steps: every evaluation is
+// orderly, and none ends the process.
+TEST_F(HostMemory, AddressSpaceLimitsWithGmpsOwnFunctions) {
+#ifdef TEKU_SANITIZED
+  GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than any limit leaves";
+#endif
+  // A deep stack, with MPFR computations between its values.
+  std::string text;
+  for (int i = 1; i <= 300000; ++i) {
+    text += " 1";
+    if (i % 1000 == 0) text += " 1" + std::string(300, '0') + std::to_string(i) + "E-1000 2 乗";
+  }
+  text += " 1E+4000 双曲線正弦";
+  const std::string normal = teku::Evaluate(text);
+  int runs = 0, reported = 0;
+  for (long room = 0; room < (long{10} << 20); room += 32 << 10) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      mp_set_memory_functions(nullptr, nullptr, nullptr);  // GMP's own
+      rlim_t limit = static_cast<rlim_t>(AddressSpace() + room);
+      rlimit r = {limit, limit};
+      setrlimit(RLIMIT_AS, &r);
+      Evaluation e = EvaluateWithReport(text);
+      ssize_t ignored = write(fds[1], &e.report, sizeof e.report);
+      ignored = write(fds[1], e.text.data(), e.text.size());
+      (void)ignored;
+      _exit(0);
+    }
+    close(fds[1]);
+    Report report = Report::kNone;
+    ssize_t n = read(fds[0], &report, sizeof report);
+    std::string got;
+    char buffer[4096];
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ++runs;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << room << " bytes of room: ended with status " << status << " after '" << got << "'";
+    ASSERT_EQ(Disorder(got, report, normal), "") << room << " bytes of room";
+    if (got != normal) ++reported;
+  }
+  EXPECT_GT(reported, 0);
+  std::cout << runs << " runs under address-space limits, " << reported << " reporting memory\n";
 }
 
 }  // namespace
