@@ -2,9 +2,11 @@
 // sweep of allocation failures over every allocation of an evaluation (the
 // nth failing once, and every one from the nth on) on one thread while
 // other threads evaluate: the host lives, each failing evaluation gives its
-// output or whole lines of it followed by the out-of-memory report (never
-// an empty text), the host's GMP functions are still the process's and are
-// the ones MPFR used, and the other threads' outputs stay exact.
+// output or whole lines of it followed by the out-of-memory report, with
+// kOutOfMemory (an empty text only with kOutOfMemory, when not even the
+// report's bytes could be had), the host's GMP functions and MPFR state are
+// still its own and its GMP functions the ones MPFR used, and the other
+// threads' outputs stay exact.
 //
 // The failures come from malloc and its kin, which this program defines
 // (a definition in the executable takes the place of the C library's for
@@ -145,24 +147,9 @@ bool HostGmpInPlace() {
   return a == HostAllocate && r == HostReallocate && f == HostFree;
 }
 
-// The report of a call, which the interface says from 1.1 on. Before it, no
-// call says which report it made (kUnsaid), and an empty text is none.
-#if TEKU_VERSION_MINOR >= 1
-using Evaluation = teku::Evaluation;
-using Report = teku::Report;
-Evaluation EvaluateWithReport(std::string_view text) { return teku::EvaluateWithReport(text); }
-Report ReportOf(const teku::Conversation& c) { return c.report(); }
-constexpr bool kReportsSaid = true;
-#else
-enum class Report { kNone, kOutOfMemory, kUnsaid };
-struct Evaluation {
-  std::string text;
-  Report report = Report::kUnsaid;
-};
-Evaluation EvaluateWithReport(std::string_view text) { return {teku::Evaluate(text)}; }
-Report ReportOf(const teku::Conversation&) { return Report::kUnsaid; }
-constexpr bool kReportsSaid = false;
-#endif
+using teku::Evaluation;
+using teku::EvaluateWithReport;
+using teku::Report;
 
 const std::string kNoMemoryUtf8 = "メモリが足りません\n";
 const std::string kNoMemorySjis = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
@@ -179,7 +166,7 @@ std::string Disorder(const std::string& got, Report report, const std::string& n
     if (got.size() < line.size() || got.compare(got.size() - line.size(), line.size(), line) != 0) continue;
     std::string before = got.substr(0, got.size() - line.size());
     if (!normal.starts_with(before) || (!before.empty() && before.back() != '\n')) continue;
-    if (report == Report::kOutOfMemory || !kReportsSaid) return "";
+    if (report == Report::kOutOfMemory) return "";
     return "the memory report with report code " + std::to_string(static_cast<int>(report));
   }
   return "'" + got + "'";
@@ -393,9 +380,9 @@ TEST_F(HostMemory, AConversationUnderFailuresGivesOutputOrTheReport) {
     teku::Conversation c;
     // Moved out, not copied: this side allocates nothing under the plan.
     std::string a = c.Feed(line);
-    fed_report = ReportOf(c);
+    fed_report = c.report();
     std::string b = c.Finish();
-    finished_report = ReportOf(c);
+    finished_report = c.report();
     fed = std::move(a);
     finished = std::move(b);
     return Evaluation();
@@ -415,9 +402,7 @@ TEST_F(HostMemory, AConversationUnderFailuresGivesOutputOrTheReport) {
       } else {
         ++reported;
         ASSERT_TRUE(finished.empty() || finished == kNoMemoryUtf8) << at << ": '" << finished << "'";
-        if (kReportsSaid) {
-          ASSERT_EQ(finished_report, Report::kOutOfMemory) << at;
-        }
+        ASSERT_EQ(finished_report, Report::kOutOfMemory) << at;
       }
     }
   }
