@@ -36,14 +36,17 @@ void Close(Converters& c) {
 // as for a codeset it does not have. So a failure that is not ENOMEM is
 // asked again once: a lasting lack of a codeset fails the same way again,
 // and the block that then still cannot be had tells a lasting lack of
-// memory from it.
+// memory from it. The block is as large as what loading the module maps
+// (CP932's is some hundred KiB, with its tables and the module cache): a
+// smaller one can still be had where the module cannot, and the lack of
+// memory would pass for a missing codeset.
 bool LackedMemory(iconv_t& cd, const char* to, const char* from, int& err) {
   if (err == ENOMEM) return true;
   cd = iconv_open(to, from);
   if (cd != kClosed) return false;
   err = errno;
   if (err == ENOMEM) return true;
-  void* probe = std::malloc(size_t{64} << 10);
+  void* probe = std::malloc(size_t{1} << 20);
   if (probe == nullptr) return true;
   std::free(probe);
   return false;
