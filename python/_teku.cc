@@ -12,12 +12,17 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cmath>
-#include <cstring>
-#include <limits>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,6 +49,11 @@ struct EncodingArg {
 
 // What a call returns: str, or bytes when no str holds the output.
 struct OutputText {
+  py::object value;
+};
+
+// evaluate_with_report's result, a teku.Evaluation.
+struct EvaluationObject {
   py::object value;
 };
 
@@ -125,6 +135,13 @@ struct type_caster<OutputText> {
   PYBIND11_TYPE_CASTER(OutputText, const_name("str | bytes"));
 
   static handle cast(OutputText src, return_value_policy, handle) { return src.value.release(); }
+};
+
+template <>
+struct type_caster<EvaluationObject> {
+  PYBIND11_TYPE_CASTER(EvaluationObject, const_name("Evaluation"));
+
+  static handle cast(EvaluationObject src, return_value_policy, handle) { return src.value.release(); }
 };
 
 }  // namespace pybind11::detail
@@ -216,90 +233,245 @@ size_t LineEnd(std::string_view s, size_t from) {
   return s.size();
 }
 
-// Whether one call's lines may be written in different encodings: only when
-// the text holds more than one line and some byte of 0x80 or above, since
-// only such a line decides the encoding.
-bool MayChangeEncoding(std::string_view s) {
-  return LineEnd(s, 0) < s.size() && !IsAscii(s);
+// Whether the lines of one call may be written in different encodings:
+// only when it completes more than one line and some byte of 0x80 or above
+// is in them (only such a line decides the encoding).
+bool MayChangeEncoding(std::string_view held, std::string_view s) {
+  return LineEnd(s, 0) < s.size() && (!IsAscii(s) || !IsAscii(held));
 }
 
-OutputText Evaluate(const InputText& text, EncodingArg encoding) {
-  teku::Options options{encoding.value};
-  Written w;
-  {
-    py::gil_scoped_release release;
-    teku::TextEncoding written;
-    std::string out = teku::Evaluate(text.bytes, options, &written);
-    w.Add(std::move(out), written);
+// Evaluates `text` through `evaluate` (Feed or Write) and gathers what it
+// writes: line by line when the lines may differ in encoding, so that each
+// stretch of output is marked with the encoding it was written in.
+template <class Evaluate, class EncodingNow>
+void EvaluateLines(std::string_view held, std::string_view text, Written& w, Evaluate&& evaluate,
+                   EncodingNow&& encoding_now) {
+  if (!MayChangeEncoding(held, text)) {
+    std::string out = evaluate(text);
+    w.Add(std::move(out), encoding_now());
+    return;
   }
-  return Decoded(w);
+  for (size_t begin = 0; begin < text.size();) {
+    size_t end = LineEnd(text, begin);
+    std::string out = evaluate(text.substr(begin, end - begin));
+    w.Add(std::move(out), encoding_now());
+    begin = end;
+  }
 }
 
-// The exact value of an 80-bit value as a fractions.Fraction.
-py::object ExactValue(long double v) {
-  static_assert(std::numeric_limits<long double>::digits == 64);
-  py::object fraction = py::module_::import("fractions").attr("Fraction");
-  if (!std::isfinite(v)) return py::float_(static_cast<double>(v));
-  int exponent;
-  long double m = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
-  // The significand as a 64-bit integer: v = ±significand · 2^(exponent - 64).
-  unsigned long long significand = static_cast<unsigned long long>(std::ldexp(m, 64));
-  py::int_ num(significand);
-  if (std::signbit(v)) num = py::reinterpret_steal<py::int_>(PyNumber_Negative(num.ptr()));
-  int shift = exponent - 64;
+// --- How a call runs: holding the interpreter lock, without it, or watched.
+//
+// Letting go of the interpreter lock and taking it back costs more than a
+// short evaluation itself (on four threads feeding at once, most of the
+// time went to handing the lock around), so a call that is sure to be short
+// keeps it. Only three things make a call long: a counting loop of
+// 組み合わせ (組合せ) and 重複組み合わせ (重複組合せ), which may take 2^31
+// steps (the other counting words end within some 1,800 steps, when their
+// value leaves the range); many lines; and words that go through the whole
+// stack (合計, 平均, 全表示), on a deep stack. A call whose text has none of
+// them runs in microseconds, and keeps the lock.
+//
+// Any other call lets go of the lock. On the main thread, where Python
+// handles signals, it also has to notice Ctrl-C, which PyErr_CheckSignals
+// reports only there: the evaluation moves to a thread of its own, and the
+// main thread watches it, looking at the signals every 10 ms; when a handler
+// raises (KeyboardInterrupt), it sets the interrupt flag, which stops the
+// evaluation at its next line or its next 65,536 steps, and the call raises.
+
+constexpr size_t kShortText = 4096;
+constexpr size_t kShallowStack = 4096;
+constexpr auto kSignalInterval = std::chrono::milliseconds(10);
+
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+// Whether evaluating `held` (the unfinished line) and `text` may take long.
+bool MayRunLong(std::string_view held, std::string_view text, size_t depth) {
+  if (held.size() + text.size() > kShortText || depth > kShallowStack) return true;
+  // 組 in UTF-8 and in Shift-JIS; whatever else holds these bytes only
+  // takes the longer way.
+  constexpr std::string_view kUtf8 = "\xE7\xB5\x84", kShiftJis = "\x91\x67";
+  for (std::string_view s : {held, text}) {
+    if (Contains(s, kUtf8) || Contains(s, kShiftJis)) return true;
+  }
+  // 組 cut between the unfinished line and the text.
+  if (!held.empty() && !text.empty()) {
+    std::string seam(held.substr(held.size() - std::min<size_t>(held.size(), 2)));
+    seam.append(text.substr(0, 2));
+    if (Contains(seam, kUtf8) || Contains(seam, kShiftJis)) return true;
+  }
+  return false;
+}
+
+// The main thread, where signals are handled: set when the module loads.
+unsigned long main_thread_id;
+
+// Runs `work`, which evaluates and touches nothing of Python's, as the note
+// above says. Raises what a signal handler raised, once the evaluation it
+// interrupted has stopped.
+template <class Work>
+void Run(bool may_run_long, std::atomic<bool>& interrupt, Work&& work) {
+  if (!may_run_long) {
+    work();
+    return;
+  }
+  if (PyThread_get_thread_ident() != main_thread_id) {
+    py::gil_scoped_release release;
+    work();
+    return;
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::exception_ptr failed;
+  std::thread evaluation;
+  try {
+    evaluation = std::thread([&] {
+      try {
+        work();
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+      cv.notify_one();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the evaluation runs here, and Ctrl-C waits.
+    py::gil_scoped_release release;
+    work();
+    return;
+  }
+  bool raised = false;
+  PyThreadState* state = PyEval_SaveThread();
+  {
+    std::unique_lock<std::mutex> lock(m);
+    while (!cv.wait_for(lock, kSignalInterval, [&] { return done; })) {
+      if (raised) continue;
+      lock.unlock();
+      PyEval_RestoreThread(state);
+      raised = PyErr_CheckSignals() != 0;
+      state = PyEval_SaveThread();
+      if (raised) interrupt.store(true);
+      lock.lock();
+    }
+  }
+  evaluation.join();
+  PyEval_RestoreThread(state);
+  if (raised) throw py::error_already_set();
+  if (failed) std::rethrow_exception(failed);
+}
+
+py::object ReportMember(teku::Report r) {
+  return py::module_::import("teku._teku").attr("Report")(static_cast<int>(r));
+}
+
+// The exact value of an 80-bit value, from its bits, as a fractions.Fraction:
+// ±significand × 2^(e − 16383 − 63).
+py::object ExactValue(const teku::Value& v, const py::object& fraction) {
+  if (v.exponent == 0x7FFF) return py::float_(v.ToDouble());
+  int shift = (v.exponent == 0 ? 1 : v.exponent) - 16383 - 63;
+  py::int_ num(v.significand);
+  if (v.negative) num = py::reinterpret_steal<py::int_>(PyNumber_Negative(num.ptr()));
   py::int_ one(1);
   if (shift >= 0) return fraction(num.attr("__lshift__")(shift), one);
   return fraction(num, one.attr("__lshift__")(-shift));
 }
 
+struct EvaluateArgs {
+  EncodingArg encoding;
+  uint64_t step_limit;
+  bool help_options;
+};
+
+teku::Evaluation EvaluateWatched(const InputText& text, const EvaluateArgs& args) {
+  std::atomic<bool> interrupt{false};
+  teku::Options options;
+  options.encoding = args.encoding.value;
+  options.help_options = args.help_options;
+  options.step_limit = args.step_limit;
+  options.interrupt = &interrupt;
+  teku::Evaluation result;
+  Run(MayRunLong({}, text.bytes, 0), interrupt, [&] { result = teku::EvaluateWithReport(text.bytes, options); });
+  return result;
+}
+
+OutputText Evaluate(const InputText& text, EncodingArg encoding, uint64_t step_limit, bool help_options) {
+  teku::Evaluation result = EvaluateWatched(text, {encoding, step_limit, help_options});
+  Written w;
+  w.Add(std::move(result.text), result.encoding);
+  return Decoded(w);
+}
+
+EvaluationObject EvaluateWithReport(const InputText& text, EncodingArg encoding, uint64_t step_limit,
+                              bool help_options) {
+  teku::Evaluation result = EvaluateWatched(text, {encoding, step_limit, help_options});
+  Written w;
+  teku::TextEncoding e = result.encoding;
+  w.Add(std::move(result.text), e);
+  py::object out = Decoded(w).value;
+  return {py::module_::import("teku._teku").attr("Evaluation")(out, ReportMember(result.report), EncodingName(e))};
+}
+
 // A teku::Conversation that Python threads may share: one call at a time.
 class Conversation {
  public:
-  explicit Conversation(EncodingArg encoding) : c_(teku::Options{encoding.value}) {}
+  Conversation(EncodingArg encoding, uint64_t step_limit) : c_(MakeOptions(encoding, step_limit, &interrupt_)) {}
 
   OutputText Feed(const InputText& text) {
     Written w;
     {
-      py::gil_scoped_release release;
-      std::lock_guard<std::mutex> lock(mutex_);
-      std::string_view in = text.bytes;
-      if (!MayChangeEncoding(in)) {
-        std::string out = c_.Feed(in);
-        w.Add(std::move(out), c_.encoding());
-      } else {
-        // Line by line, so that each line's output is read in its own
-        // encoding; the lines are the ones one Feed of the whole finds.
-        for (size_t begin = 0; begin < in.size();) {
-          size_t end = LineEnd(in, begin);
-          std::string out = c_.Feed(in.substr(begin, end - begin));
-          w.Add(std::move(out), c_.encoding());
-          begin = end;
-        }
-      }
+      auto lock = Lock();
+      Evaluate(text.bytes, w, [this](std::string_view s) { return c_.Feed(s); });
+      held_.clear();
+      held_long_ = false;
+    }
+    return Decoded(w);
+  }
+  OutputText Write(const InputText& text) {
+    Written w;
+    {
+      auto lock = Lock();
+      Evaluate(text.bytes, w, [this](std::string_view s) { return c_.Write(s); });
+      Hold(text.bytes);
     }
     return Decoded(w);
   }
   OutputText Finish() {
     Written w;
     {
-      py::gil_scoped_release release;
-      std::lock_guard<std::mutex> lock(mutex_);
-      teku::TextEncoding e = c_.encoding();
-      w.Add(c_.Finish(), e);
+      auto lock = Lock();
+      interrupt_.store(false);
+      Run(MayRunLong(held_, {}, c_.Depth()) || held_long_, interrupt_, [&] {
+        // Written in the encoding of the line Write held, if it decides
+        // one; the encoding stays as it is after Finish.
+        std::string out = c_.Finish();
+        w.Add(std::move(out), c_.encoding());
+      });
+      held_.clear();
+      held_long_ = false;
     }
     return Decoded(w);
   }
   void Reset() {
     auto lock = Lock();
     c_.Reset();
+    held_.clear();
+    held_long_ = false;
   }
+  // Stops the call running on this conversation, if any, as Ctrl-C does.
+  void Interrupt() { interrupt_.store(true); }
+
   std::vector<double> Stack() {
-    std::vector<long double> values = Values();
-    return std::vector<double>(values.begin(), values.end());
+    std::vector<teku::Value> values = Values();
+    std::vector<double> out;
+    out.reserve(values.size());
+    for (const teku::Value& v : values) out.push_back(v.ToDouble());
+    return out;
   }
   py::list StackExact() {
+    py::object fraction = py::module_::import("fractions").attr("Fraction");
     py::list out;
-    for (long double v : Values()) out.append(ExactValue(v));
+    for (const teku::Value& v : Values()) out.append(ExactValue(v, fraction));
     return out;
   }
   size_t Depth() {
@@ -314,14 +486,29 @@ class Conversation {
     auto lock = Lock();
     return c_.Ended();
   }
+  py::object Report() {
+    teku::Report r;
+    {
+      auto lock = Lock();
+      r = c_.report();
+    }
+    return ReportMember(r);
+  }
   const char* Encoding() {
     auto lock = Lock();
     return EncodingName(c_.encoding());
   }
 
  private:
+  static teku::Options MakeOptions(EncodingArg encoding, uint64_t step_limit, const std::atomic<bool>* interrupt) {
+    teku::Options options;
+    options.encoding = encoding.value;
+    options.step_limit = step_limit;
+    options.interrupt = interrupt;
+    return options;
+  }
   // The conversation's lock, taken at once when it is free and otherwise
-  // waited for without the interpreter lock: a feed on another thread may
+  // waited for without the interpreter lock: a call on another thread may
   // hold it for as long as its text takes.
   std::unique_lock<std::mutex> Lock() {
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
@@ -331,12 +518,43 @@ class Conversation {
     }
     return lock;
   }
-  std::vector<long double> Values() {
+  // One Feed or Write of `text`, with the conversation's lock held.
+  template <class Call>
+  void Evaluate(std::string_view text, Written& w, Call&& call) {
+    interrupt_.store(false);
+    bool long_call = held_long_ || MayRunLong(held_, text, c_.Depth());
+    Run(long_call, interrupt_, [&] {
+      EvaluateLines(held_, text, w, call, [this] { return c_.encoding(); });
+    });
+  }
+  // Keeps what follows the last line end of the stream, the line Write
+  // holds, as far as MayRunLong needs it.
+  void Hold(std::string_view text) {
+    size_t last = text.find_last_of("\r\n");
+    if (last != std::string_view::npos) {
+      held_.clear();
+      held_long_ = false;
+      text.remove_prefix(last + 1);
+    }
+    if (held_.size() + text.size() > kShortText) {
+      held_long_ = true;
+      return;
+    }
+    held_.append(text);
+  }
+  std::vector<teku::Value> Values() {
     auto lock = Lock();
     return c_.Stack();
   }
+
   std::mutex mutex_;
+  // Set by Interrupt and by Ctrl-C; cleared as each call begins.
+  std::atomic<bool> interrupt_{false};
   teku::Conversation c_;
+  // The unfinished line Write holds (`held_long_` when it is too long to
+  // keep), for MayRunLong.
+  std::string held_;
+  bool held_long_ = false;
 };
 
 }  // namespace
@@ -362,31 +580,83 @@ struct type_caster<Conversation> : public type_caster_base<Conversation> {
 }  // namespace pybind11::detail
 
 PYBIND11_MODULE(_teku, m) {
+  main_thread_id = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   m.doc() = "teku: a calculator in Reverse Polish Notation whose input is Japanese text";
   m.attr("__version__") = teku::VersionString();
+
+  py::list reports;
+  for (auto [name, value] : {std::pair{"NONE", teku::Report::kNone},
+                             {"EMPTY_STACK", teku::Report::kEmptyStack},
+                             {"MALFORMED_NUMBER", teku::Report::kMalformedNumber},
+                             {"OUT_OF_RANGE", teku::Report::kOutOfRange},
+                             {"OUT_OF_MEMORY", teku::Report::kOutOfMemory},
+                             {"SHOW_ALL", teku::Report::kShowAll},
+                             {"LIMIT", teku::Report::kLimit}}) {
+    reports.append(py::make_tuple(name, static_cast<int>(value)));
+  }
+  py::object report = py::module_::import("enum").attr("Enum")("Report", reports, py::arg("module") = "teku");
+  report.attr("__doc__") =
+      "What stopped evaluation: a report (EMPTY_STACK スタックが空です, MALFORMED_NUMBER\n"
+      "数値表現が正しくありません, OUT_OF_RANGE 数値が範囲外です, OUT_OF_MEMORY メモリが足りません,\n"
+      "LIMIT 計算の上限に達しました: the step limit or Ctrl-C), SHOW_ALL for 全表示, or NONE.";
+  m.attr("Report") = report;
+  py::object evaluation = py::module_::import("collections").attr("namedtuple")(
+      "Evaluation", py::make_tuple("text", "report", "encoding"), py::arg("module") = "teku");
+  evaluation.attr("__doc__") =
+      "evaluate_with_report's result: the text evaluate returns, the Report of what stopped\n"
+      "the evaluation, and the encoding the text was written in ('utf-8' or 'shift_jis').";
+  m.attr("Evaluation") = evaluation;
+
+  const char* step_limit_doc =
+      "`step_limit` bounds the steps of the counting words (one for each factor of 階乗,\n"
+      "順列, 組み合わせ, 重複組み合わせ; one for 重複順列), 0 for no bound: reaching it is\n"
+      "the report 計算の上限に達しました (Report.LIMIT). Ctrl-C stops a call in the same way and\n"
+      "raises KeyboardInterrupt.";
+  std::string evaluate_doc = std::string(
+      "What `teku TEXT` writes for the text: the reports and 表示 lines, then the final display.\n"
+      "A str is read as UTF-8, bytes-like text as it is (Shift-JIS or UTF-8). `encoding`\n"
+      "(UTF-8 or Shift-JIS, in any spelling Python's codecs take: 'utf-8', 'utf8', 'shift_jis',\n"
+      "'sjis', 'cp932') is the output encoding until a line with a byte of 0x80 or above\n"
+      "decides it. The text is one sentence; with help_options=True a help option (\"-h\",\n"
+      "\"/?\", ...) or \"--version\" writes what the program writes for it. Returns str; bytes,\n"
+      "as teku wrote them, when the output is no valid text in its encoding (an annotation of\n"
+      "bytes that are no Shift-JIS character).\n") + step_limit_doc;
   m.def("evaluate", &Evaluate, py::arg("text"), py::kw_only(), py::arg("encoding") = "utf-8",
-        "What `teku TEXT` writes for the text: the reports and 表示 lines, then the final display.\n"
-        "A str is read as UTF-8, bytes-like text as it is (Shift-JIS or UTF-8). `encoding`\n"
-        "(UTF-8 or Shift-JIS, in any spelling Python's codecs take: 'utf-8', 'utf8', 'shift_jis',\n"
-        "'sjis', 'cp932') is the output encoding until a line with a byte of 0x80 or above\n"
-        "decides it. Returns str; bytes, as teku wrote them, when the output is no valid text\n"
-        "in its encoding (an annotation of bytes that are no Shift-JIS character).");
+        py::arg("step_limit") = 0, py::arg("help_options") = false, evaluate_doc.c_str());
+  m.def("evaluate_with_report", &EvaluateWithReport, py::arg("text"), py::kw_only(),
+        py::arg("encoding") = "utf-8", py::arg("step_limit") = 0, py::arg("help_options") = false,
+        "evaluate, and what else the evaluation found: an Evaluation(text, report, encoding).");
+
   py::class_<Conversation>(m, "Conversation",
-                           "A calculation over several input lines, as conversation mode runs it.")
-      .def(py::init<EncodingArg>(), py::kw_only(), py::arg("encoding") = "utf-8")
+                           ("A calculation over several input lines, as conversation mode runs it.\n" +
+                            std::string(step_limit_doc) + " Each call has the whole limit.")
+                               .c_str())
+      .def(py::init<EncodingArg, uint64_t>(), py::kw_only(), py::arg("encoding") = "utf-8",
+           py::arg("step_limit") = 0)
       .def("feed", &Conversation::Feed, py::arg("text"),
            "Evaluates the input lines of the text and returns what they wrote, each line's output\n"
            "decoded from the encoding it was written in (bytes when some output is no valid text\n"
            "in its encoding). The end of the text ends its last line. An end word ends the\n"
            "conversation: feed then returns what finish() would, and later lines wait for reset().")
-      .def("finish", &Conversation::Finish, "The final display, as at the end of a run.")
-      .def("reset", &Conversation::Reset, "An empty stack, the stop flag cleared.")
+      .def("write", &Conversation::Write, py::arg("data"),
+           "Evaluates a stream in pieces cut anywhere: the lines the data completes are evaluated\n"
+           "as feed evaluates them, and what follows the last line end (perhaps a character cut in\n"
+           "two) waits for a later write or feed to complete it, or for finish(). Returns what\n"
+           "the completed lines wrote, as feed does.")
+      .def("finish", &Conversation::Finish,
+           "The line write holds, if any, then the final display, as at the end of a run.")
+      .def("reset", &Conversation::Reset, "An empty stack, the stop flag cleared, no unfinished line.")
+      .def("interrupt", &Conversation::Interrupt,
+           "Stops the call running on this conversation on another thread, if any, as Ctrl-C\n"
+           "does: it reports 計算の上限に達しました (Report.LIMIT).")
       .def_property_readonly("stack", &Conversation::Stack, "The values, bottom first, as floats.")
       .def_property_readonly("stack_exact", &Conversation::StackExact,
                              "The exact value of each 80-bit value, bottom first, as Fractions.")
       .def_property_readonly("depth", &Conversation::Depth, "The number of values on the stack.")
       .def_property_readonly("stopped", &Conversation::Stopped,
                              "True after a report or 全表示: nothing is evaluated until reset().")
+      .def_property_readonly("report", &Conversation::Report,
+                             "What stopped evaluation (a Report; Report.NONE while nothing has).")
       .def_property_readonly("ended", &Conversation::Ended, "True after an end word or finish().")
       .def_property_readonly("encoding", &Conversation::Encoding,
                              "The encoding of the next output: 'utf-8' or 'shift_jis'.");

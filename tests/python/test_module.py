@@ -51,10 +51,13 @@ def help_signature(function):
 
 CALLABLES = {
     "evaluate": teku.evaluate,
+    "evaluate_with_report": teku.evaluate_with_report,
     "Conversation.__init__": teku.Conversation.__init__,
     "Conversation.feed": teku.Conversation.feed,
+    "Conversation.write": teku.Conversation.write,
     "Conversation.finish": teku.Conversation.finish,
     "Conversation.reset": teku.Conversation.reset,
+    "Conversation.interrupt": teku.Conversation.interrupt,
 }
 
 
@@ -65,14 +68,8 @@ def test_help_shows_the_types_the_stub_declares(name):
     assert help_signature(CALLABLES[name]) == signature(stub_functions()[name])
 
 
-def test_the_stub_declares_every_function():
-    names = {n.split(".")[-1] for n in stub_functions()}
-    for name in CALLABLES:
-        assert name.split(".")[-1] in names
-
-
-UNINITIALISED = ["c.feed('1')", "c.feed(b'1')", "c.finish()", "c.reset()", "c.depth", "c.stack", "c.stack_exact",
-                 "c.stopped", "c.ended", "c.encoding"]
+UNINITIALISED = ["c.feed('1')", "c.feed(b'1')", "c.write(b'1')", "c.finish()", "c.reset()", "c.interrupt()",
+                 "c.depth", "c.stack", "c.stack_exact", "c.stopped", "c.report", "c.ended", "c.encoding"]
 
 
 def test_an_uninitialised_conversation_raises_instead_of_hanging():
