@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -579,7 +580,9 @@ struct type_caster<Conversation> : public type_caster_base<Conversation> {
 
 }  // namespace pybind11::detail
 
-PYBIND11_MODULE(_teku, m) {
+namespace {
+
+void InitModule(py::module_& m) {
   main_thread_id = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   m.doc() = "teku: a calculator in Reverse Polish Notation whose input is Japanese text";
   m.attr("__version__") = teku::VersionString();
@@ -660,4 +663,32 @@ PYBIND11_MODULE(_teku, m) {
       .def_property_readonly("ended", &Conversation::Ended, "True after an end word or finish().")
       .def_property_readonly("encoding", &Conversation::Encoding,
                              "The encoding of the next output: 'utf-8' or 'shift_jis'.");
+}
+
+py::module_::module_def module_def;
+
+}  // namespace
+
+// The module's entry, as PYBIND11_MODULE writes it, but with every failure
+// an exception of Python's: PYBIND11_MODULE sets up pybind11's own records
+// and the module object outside its try, and an allocation failing there
+// ended the interpreter (std::terminate) instead of failing the import.
+extern "C" PYBIND11_EXPORT PyObject* PyInit__teku();
+extern "C" PYBIND11_EXPORT PyObject* PyInit__teku() {
+  PYBIND11_CHECK_PYTHON_VERSION
+  try {
+    py::detail::get_internals();
+    auto m = py::module_::create_extension_module("_teku", nullptr, &module_def);
+    InitModule(m);
+    return m.ptr();
+  } catch (py::error_already_set& e) {
+    e.restore();
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (const std::exception& e) {
+    PyErr_SetString(PyExc_ImportError, e.what());
+  } catch (...) {
+    PyErr_SetString(PyExc_ImportError, "teku: the module could not be set up");
+  }
+  return nullptr;
 }
