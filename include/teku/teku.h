@@ -8,7 +8,10 @@
 //   c.Feed("3と4をたす");           // ""
 //   c.Feed("2 かける 表示");        // "                14\n"
 //   c.Stack();                      // {14} as exact values, bottom first
-//   c.Finish();                     // "                14\n"
+//   c.report();                     // teku::Report::kNone
+//   c.Write("1");                   // "": a stream's line waits for its end
+//   c.Write("2 表示\n");            // "                12\n"
+//   c.Finish();                     // "                12\n"
 //
 // The header needs C++17 (the CMake target and teku.pc say so); C programs
 // use <teku/teku_c.h>.
@@ -45,6 +48,10 @@
 #include <vector>
 
 #include <teku/version.h>
+
+#if defined(__cplusplus) && __cplusplus < 201703L && !defined(_MSVC_LANG)
+#error "teku/teku.h needs C++17 or later (C programs include teku/teku_c.h)"
+#endif
 
 // What the shared library exports: this interface and nothing else.
 #if defined(__GNUC__)
@@ -87,20 +94,23 @@ struct TEKU_ABI_1_1 Options {
   TextEncoding encoding = TextEncoding::kUtf8;
   // Whether Evaluate takes a help option ("/?", "-h" and the others) and
   // "--version" as the program takes its first argument: writing the help
-  // text or the version. By default a text is always a sentence ("-h" is
-  // evaluated, and writes "スタックには何もありません").
+  // text or the version. By default a text is always a sentence: "help"
+  // writes "スタックには何もありません", "-h" is a malformed number.
   bool help_options = false;
-  // The most steps one call may take in the loops of 階乗, 順列, 組み合わせ
-  // (組合せ), 重複順列 and 重複組み合わせ (重複組合せ), one step for each
-  // factor; 0 for no limit. Each call (Evaluate, Feed, Write, Finish) has
-  // the whole limit. Reaching it is a report: the line
-  // "計算の上限に達しました" in the output encoding, the stop flag, nothing
-  // pushed, Report::kLimit.
+  // The most steps one call may take in the counting words, 0 for no
+  // limit: one step for each factor of 階乗, 順列, 組み合わせ (組合せ) and
+  // 重複組み合わせ (重複組合せ), and one for the power of 重複順列. Each
+  // call (Evaluate, Feed, Write, Finish) has the whole limit. Reaching it
+  // is a report: the line "計算の上限に達しました" in the output encoding,
+  // the stop flag, the word's operands gone and nothing pushed,
+  // Report::kLimit. A result that comes within the limit is the result
+  // without one.
   uint64_t step_limit = 0;
   // A flag another thread may set to stop a running call; nullptr for none.
   // Once it is set, the next input line and the next stretch of a counting
-  // loop (at most 65536 steps) make the same report as the step limit. teku
-  // only reads it: the caller clears it before the next call.
+  // word (at most 65536 steps) make the same report as the step limit; it
+  // does not reach inside a single line's other words, which are bounded by
+  // the line's length. teku only reads the flag: the caller clears it.
   const std::atomic<bool>* interrupt = nullptr;
 };
 
@@ -111,7 +121,7 @@ struct TEKU_ABI_1_1 Options {
 // where e is exponent, or 1 when exponent is 0 (zero and the subnormals).
 // The exponent field is never 0x7FFF (infinities and NaNs) for a value that
 // came from a stack.
-struct TEKU_ABI_1_1 Value {
+struct Value {
   bool negative = false;
   uint16_t exponent = 0;
   uint64_t significand = 0;
@@ -124,8 +134,8 @@ struct TEKU_ABI_1_1 Value {
   uint16_t sign_exponent() const noexcept {
     return static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent & 0x7FFF));
   }
-  // The nearest double (ties to even); beyond the range of double, an
-  // infinity, and below it, zero, with the sign kept.
+  // The nearest double (ties to even): an infinity beyond double's range,
+  // zero below its smallest subnormal, the sign kept.
   TEKU_API double ToDouble() const noexcept;
   explicit operator double() const noexcept { return ToDouble(); }
   // teku's written form of the value, as 表示 and the final display write
@@ -218,14 +228,17 @@ class TEKU_API Conversation {
   // options.
   void Reset() noexcept;
 
- private:
+  // The conversation's records, teku's own.
   struct State;
+
+ private:
   std::unique_ptr<State> state_;
   // The options' encoding, for the report of a conversation whose state
   // could not be had.
   TextEncoding encoding_;
   // Set when memory for the state itself could not be had.
   bool lost_ = false;
+  State* Get() noexcept;
 };
 
 }  // namespace teku

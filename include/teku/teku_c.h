@@ -64,7 +64,11 @@ typedef enum teku_report {
   TEKU_REPORT_LIMIT = 6              /* 計算の上限に達しました */
 } teku_report;
 
-typedef enum teku_encoding { TEKU_UTF8 = 0, TEKU_SHIFT_JIS = 1 } teku_encoding;
+typedef enum teku_encoding {
+  TEKU_UTF8 = 0,
+  TEKU_SHIFT_JIS = 1,
+  TEKU_ENCODING_MAX_ = 0x7FFFFFFF /* the type holds any int a caller may pass */
+} teku_encoding;
 
 /* The options of teku::Options. Fill them with teku_options_init, then set
    what differs; a null pointer for the options means the defaults. */
