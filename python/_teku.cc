@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cxxabi.h>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -306,11 +307,25 @@ bool MayRunLong(std::string_view held, std::string_view text, size_t depth) {
 // The main thread, where signals are handled: set when the module loads.
 unsigned long main_thread_id;
 
+// Loaded with dlopen, this module and the C++ runtime get each thread's
+// block of thread-local data (the runtime's is the record of the exception
+// being thrown) only when the thread first uses it, and the C library ends
+// the process when it cannot allocate one. So a thread takes both before
+// teku evaluates anything on it, where an allocation failing would be
+// reported, not fatal: the first exception a thread throws, when memory has
+// run out, would otherwise end the interpreter.
+thread_local char thread_data_anchor;
+
+void TakeThreadData() {
+  asm volatile("" : : "r"(abi::__cxa_get_globals()), "r"(&thread_data_anchor));
+}
+
 // Runs `work`, which evaluates and touches nothing of Python's, as the note
 // above says. Raises what a signal handler raised, once the evaluation it
 // interrupted has stopped.
 template <class Work>
 void Run(bool may_run_long, std::atomic<bool>& interrupt, Work&& work) {
+  TakeThreadData();
   if (!may_run_long) {
     work();
     return;
@@ -327,6 +342,7 @@ void Run(bool may_run_long, std::atomic<bool>& interrupt, Work&& work) {
   std::thread evaluation;
   try {
     evaluation = std::thread([&] {
+      TakeThreadData();
       try {
         work();
       } catch (...) {
@@ -416,7 +432,9 @@ EvaluationObject EvaluateWithReport(const InputText& text, EncodingArg encoding,
 // A teku::Conversation that Python threads may share: one call at a time.
 class Conversation {
  public:
-  Conversation(EncodingArg encoding, uint64_t step_limit) : c_(MakeOptions(encoding, step_limit, &interrupt_)) {}
+  Conversation(EncodingArg encoding, uint64_t step_limit) : c_(MakeOptions(encoding, step_limit, &interrupt_)) {
+    TakeThreadData();
+  }
 
   OutputText Feed(const InputText& text) {
     Written w;
@@ -676,6 +694,7 @@ py::module_::module_def module_def;
 extern "C" PYBIND11_EXPORT PyObject* PyInit__teku();
 extern "C" PYBIND11_EXPORT PyObject* PyInit__teku() {
   PYBIND11_CHECK_PYTHON_VERSION
+  TakeThreadData();
   try {
     py::detail::get_internals();
     auto m = py::module_::create_extension_module("_teku", nullptr, &module_def);
