@@ -600,6 +600,23 @@ struct type_caster<Conversation> : public type_caster_base<Conversation> {
 
 namespace {
 
+// Conversation.__init__, as py::init<EncodingArg, uint64_t>() is, but for
+// memory: py::init leaves recording the new object in pybind11's registry
+// of instances to the end of its call, outside the part that turns C++
+// exceptions into Python's, and an allocation failing there ended the
+// interpreter. Here the object is recorded within the call, and a failure
+// leaves it uninitialised, with a MemoryError.
+void InitConversation(py::detail::value_and_holder& v_h, EncodingArg encoding, uint64_t step_limit) {
+  v_h.value_ptr() = new Conversation(encoding, step_limit);
+  try {
+    v_h.type->init_instance(v_h.inst, nullptr);
+  } catch (...) {
+    delete v_h.value_ptr<Conversation>();
+    v_h.value_ptr() = nullptr;
+    throw;
+  }
+}
+
 void InitModule(py::module_& m) {
   main_thread_id = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   m.doc() = "teku: a calculator in Reverse Polish Notation whose input is Japanese text";
@@ -652,7 +669,8 @@ void InitModule(py::module_& m) {
                            ("A calculation over several input lines, as conversation mode runs it.\n" +
                             std::string(step_limit_doc) + " Each call has the whole limit.")
                                .c_str())
-      .def(py::init<EncodingArg, uint64_t>(), py::kw_only(), py::arg("encoding") = "utf-8",
+      .def("__init__", &InitConversation, py::detail::is_new_style_constructor(), py::kw_only(),
+           py::arg("encoding") = "utf-8",
            py::arg("step_limit") = 0)
       .def("feed", &Conversation::Feed, py::arg("text"),
            "Evaluates the input lines of the text and returns what they wrote, each line's output\n"
@@ -684,6 +702,7 @@ void InitModule(py::module_& m) {
 }
 
 py::module_::module_def module_def;
+
 
 }  // namespace
 

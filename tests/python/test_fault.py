@@ -29,6 +29,7 @@ calls = [
     lambda: w.write(b"\\xa8\\xe7\\xa4\\xba\\n6"),
     lambda: w.finish(),
     lambda: c.report,
+    lambda: teku.Conversation(encoding="sjis", step_limit=10).feed("5 階乗 表示"),
 ]
 for call in calls:
     try:
