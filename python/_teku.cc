@@ -408,7 +408,22 @@ teku::Evaluation EvaluateWatched(const InputText& text, const EvaluateArgs& args
   options.step_limit = args.step_limit;
   options.interrupt = &interrupt;
   teku::Evaluation result;
-  Run(MayRunLong({}, text.bytes, 0), interrupt, [&] { result = teku::EvaluateWithReport(text.bytes, options); });
+  bool long_text = text.bytes.size() > kShortText;
+  if (!long_text && MayRunLong({}, text.bytes, 0)) {
+    // A 組み合わせ is mostly short, and handing it to another thread would
+    // cost more than it does. An evaluation changes nothing that stays, so
+    // it is tried here first, holding the interpreter lock, for at most
+    // kStepsHere steps, and only evaluated again the long way when it needs
+    // more (a result within a step limit is the result without one).
+    constexpr uint64_t kStepsHere = 65536;
+    teku::Options here = options;
+    here.step_limit = args.step_limit != 0 && args.step_limit <= kStepsHere ? args.step_limit : kStepsHere;
+    TakeThreadData();
+    result = teku::EvaluateWithReport(text.bytes, here);
+    if (result.report != teku::Report::kLimit || here.step_limit == args.step_limit) return result;
+  }
+  Run(long_text || MayRunLong({}, text.bytes, 0), interrupt,
+      [&] { result = teku::EvaluateWithReport(text.bytes, options); });
   return result;
 }
 

@@ -85,6 +85,18 @@ def test_a_long_count_stops_at_its_limit_in_either_encoding(encoding):
     assert c.feed(LONG.encode(encoding)) == LIMIT_LINE and c.stopped and c.depth == 0
 
 
+@pytest.mark.parametrize("limit,stops", [(0, False), (100000, False), (99999, True), (70000, True), (65536, True),
+                                         (65535, True), (200000, False)])
+def test_a_count_of_more_than_65536_steps_keeps_its_limit(limit, stops):
+    # C(100001, 100000) = 100001, in 100000 steps: more than a short try
+    # takes, so the limit is the caller's alone.
+    text = "100001 100000 組合せ"
+    expected = (LIMIT_LINE, Report.LIMIT, "utf-8") if stops else (program([text]).decode(), Report.NONE, "utf-8")
+    assert teku.evaluate_with_report(text, step_limit=limit) == expected
+    c = teku.Conversation(step_limit=limit)
+    assert c.feed(text) + c.finish() == expected[0]
+
+
 @pytest.mark.parametrize("limit", [-1, 1.5, "10"])
 def test_a_step_limit_is_a_whole_number_of_zero_or_more(limit):
     with pytest.raises(TypeError):
