@@ -6,9 +6,11 @@
 // encoding (an annotation of bytes that are no Shift-JIS character, echoed
 // back), the call returns the bytes teku wrote instead.
 //
-// Threads: every call that evaluates lets go of the interpreter lock, and a
-// Conversation's own lock is only ever waited for without it, so a long feed
-// on one thread never stops the others (nor a look at `depth` meanwhile).
+// Threads: a call that may run long lets go of the interpreter lock (a
+// short one keeps it, see Run), and a Conversation's own lock is only ever
+// waited for without it, so a long feed on one thread never stops the others
+// (nor a look at `depth` meanwhile). Ctrl-C stops a long call.
+#include <cxxabi.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -17,13 +19,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cxxabi.h>
 #include <exception>
 #include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,8 +39,11 @@ namespace {
 // (bytearray, memoryview, array) may be changed by another thread while teku
 // reads without the interpreter lock, so it is copied.
 struct InputText {
-  std::string_view bytes;
-  std::string copy;
+  std::string_view view;  // of a str or bytes
+  std::string copy;       // of any other buffer
+  bool copied = false;
+
+  std::string_view bytes() const { return copied ? std::string_view(copy) : view; }
 };
 
 // The output encoding as Python spells it: any spelling codecs.lookup takes
@@ -73,23 +76,24 @@ struct type_caster<InputText> {
       // UnicodeEncodeError for a lone surrogate, which has no UTF-8.
       const char* data = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
       if (!data) throw error_already_set();
-      value.bytes = std::string_view(data, static_cast<size_t>(size));
+      value.view = std::string_view(data, static_cast<size_t>(size));
       return true;
     }
     if (PyBytes_Check(src.ptr())) {
-      value.bytes = std::string_view(PyBytes_AS_STRING(src.ptr()), static_cast<size_t>(PyBytes_GET_SIZE(src.ptr())));
+      value.view =
+          std::string_view(PyBytes_AS_STRING(src.ptr()), static_cast<size_t>(PyBytes_GET_SIZE(src.ptr())));
       return true;
     }
     if (!PyObject_CheckBuffer(src.ptr())) return false;
-    Py_buffer view;
-    if (PyObject_GetBuffer(src.ptr(), &view, PyBUF_FULL_RO) != 0) throw error_already_set();
+    Py_buffer buffer;
+    if (PyObject_GetBuffer(src.ptr(), &buffer, PyBUF_FULL_RO) != 0) throw error_already_set();
     struct Release {
-      Py_buffer* v;
-      ~Release() { PyBuffer_Release(v); }
-    } release{&view};
-    value.copy.resize(static_cast<size_t>(view.len));
-    if (PyBuffer_ToContiguous(value.copy.data(), &view, view.len, 'C') != 0) throw error_already_set();
-    value.bytes = value.copy;
+      Py_buffer* b;
+      ~Release() { PyBuffer_Release(b); }
+    } release{&buffer};
+    value.copy.resize(static_cast<size_t>(buffer.len));
+    if (PyBuffer_ToContiguous(value.copy.data(), &buffer, buffer.len, 'C') != 0) throw error_already_set();
+    value.copied = true;
     return true;
   }
 };
@@ -316,9 +320,7 @@ unsigned long main_thread_id;
 // run out, would otherwise end the interpreter.
 thread_local char thread_data_anchor;
 
-void TakeThreadData() {
-  asm volatile("" : : "r"(abi::__cxa_get_globals()), "r"(&thread_data_anchor));
-}
+void TakeThreadData() { asm volatile("" : : "r"(abi::__cxa_get_globals()), "r"(&thread_data_anchor)); }
 
 // Runs `work`, which evaluates and touches nothing of Python's, as the note
 // above says. Raises what a signal handler raised, once the evaluation it
@@ -352,7 +354,7 @@ void Run(bool may_run_long, std::atomic<bool>& interrupt, Work&& work) {
       done = true;
       cv.notify_one();
     });
-  } catch (const std::system_error&) {
+  } catch (...) {
     // No thread to be had: the evaluation runs here, and Ctrl-C waits.
     py::gil_scoped_release release;
     work();
@@ -388,7 +390,11 @@ py::object ExactValue(const teku::Value& v, const py::object& fraction) {
   if (v.exponent == 0x7FFF) return py::float_(v.ToDouble());
   int shift = (v.exponent == 0 ? 1 : v.exponent) - 16383 - 63;
   py::int_ num(v.significand);
-  if (v.negative) num = py::reinterpret_steal<py::int_>(PyNumber_Negative(num.ptr()));
+  if (v.negative) {
+    PyObject* negative = PyNumber_Negative(num.ptr());
+    if (!negative) throw py::error_already_set();
+    num = py::reinterpret_steal<py::int_>(negative);
+  }
   py::int_ one(1);
   if (shift >= 0) return fraction(num.attr("__lshift__")(shift), one);
   return fraction(num, one.attr("__lshift__")(-shift));
@@ -408,8 +414,8 @@ teku::Evaluation EvaluateWatched(const InputText& text, const EvaluateArgs& args
   options.step_limit = args.step_limit;
   options.interrupt = &interrupt;
   teku::Evaluation result;
-  bool long_text = text.bytes.size() > kShortText;
-  if (!long_text && MayRunLong({}, text.bytes, 0)) {
+  bool long_text = text.bytes().size() > kShortText;
+  if (!long_text && MayRunLong({}, text.bytes(), 0)) {
     // A 組み合わせ is mostly short, and handing it to another thread would
     // cost more than it does. An evaluation changes nothing that stays, so
     // it is tried here first, holding the interpreter lock, for at most
@@ -419,11 +425,11 @@ teku::Evaluation EvaluateWatched(const InputText& text, const EvaluateArgs& args
     teku::Options here = options;
     here.step_limit = args.step_limit != 0 && args.step_limit <= kStepsHere ? args.step_limit : kStepsHere;
     TakeThreadData();
-    result = teku::EvaluateWithReport(text.bytes, here);
+    result = teku::EvaluateWithReport(text.bytes(), here);
     if (result.report != teku::Report::kLimit || here.step_limit == args.step_limit) return result;
   }
-  Run(long_text || MayRunLong({}, text.bytes, 0), interrupt,
-      [&] { result = teku::EvaluateWithReport(text.bytes, options); });
+  Run(long_text || MayRunLong({}, text.bytes(), 0), interrupt,
+      [&] { result = teku::EvaluateWithReport(text.bytes(), options); });
   return result;
 }
 
@@ -435,19 +441,21 @@ OutputText Evaluate(const InputText& text, EncodingArg encoding, uint64_t step_l
 }
 
 EvaluationObject EvaluateWithReport(const InputText& text, EncodingArg encoding, uint64_t step_limit,
-                              bool help_options) {
+                                    bool help_options) {
   teku::Evaluation result = EvaluateWatched(text, {encoding, step_limit, help_options});
   Written w;
   teku::TextEncoding e = result.encoding;
   w.Add(std::move(result.text), e);
   py::object out = Decoded(w).value;
-  return {py::module_::import("teku._teku").attr("Evaluation")(out, ReportMember(result.report), EncodingName(e))};
+  return {py::module_::import("teku._teku")
+              .attr("Evaluation")(out, ReportMember(result.report), EncodingName(e))};
 }
 
 // A teku::Conversation that Python threads may share: one call at a time.
 class Conversation {
  public:
-  Conversation(EncodingArg encoding, uint64_t step_limit) : c_(MakeOptions(encoding, step_limit, &interrupt_)) {
+  Conversation(EncodingArg encoding, uint64_t step_limit)
+      : c_(MakeOptions(encoding, step_limit, &interrupt_)) {
     TakeThreadData();
   }
 
@@ -455,7 +463,7 @@ class Conversation {
     Written w;
     {
       auto lock = Lock();
-      Evaluate(text.bytes, w, [this](std::string_view s) { return c_.Feed(s); });
+      Evaluate(text.bytes(), w, [this](std::string_view s) { return c_.Feed(s); });
       held_.clear();
       held_long_ = false;
     }
@@ -465,8 +473,8 @@ class Conversation {
     Written w;
     {
       auto lock = Lock();
-      Evaluate(text.bytes, w, [this](std::string_view s) { return c_.Write(s); });
-      Hold(text.bytes);
+      Evaluate(text.bytes(), w, [this](std::string_view s) { return c_.Write(s); });
+      Hold(text.bytes());
     }
     return Decoded(w);
   }
@@ -534,7 +542,8 @@ class Conversation {
   }
 
  private:
-  static teku::Options MakeOptions(EncodingArg encoding, uint64_t step_limit, const std::atomic<bool>* interrupt) {
+  static teku::Options MakeOptions(EncodingArg encoding, uint64_t step_limit,
+                                   const std::atomic<bool>* interrupt) {
     teku::Options options;
     options.encoding = encoding.value;
     options.step_limit = step_limit;
@@ -557,9 +566,8 @@ class Conversation {
   void Evaluate(std::string_view text, Written& w, Call&& call) {
     interrupt_.store(false);
     bool long_call = held_long_ || MayRunLong(held_, text, c_.Depth());
-    Run(long_call, interrupt_, [&] {
-      EvaluateLines(held_, text, w, call, [this] { return c_.encoding(); });
-    });
+    Run(long_call, interrupt_,
+        [&] { EvaluateLines(held_, text, w, call, [this] { return c_.encoding(); }); });
   }
   // Keeps what follows the last line end of the stream, the line Write
   // holds, as far as MayRunLong needs it.
@@ -634,6 +642,9 @@ void InitConversation(py::detail::value_and_holder& v_h, EncodingArg encoding, u
 
 void InitModule(py::module_& m) {
   main_thread_id = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+  // In a child process, the thread that forked is the main thread.
+  py::module_::import("os").attr("register_at_fork")(
+      py::arg("after_in_child") = py::cpp_function([] { main_thread_id = PyThread_get_thread_ident(); }));
   m.doc() = "teku: a calculator in Reverse Polish Notation whose input is Japanese text";
   m.attr("__version__") = teku::VersionString();
 
@@ -653,8 +664,9 @@ void InitModule(py::module_& m) {
       "数値表現が正しくありません, OUT_OF_RANGE 数値が範囲外です, OUT_OF_MEMORY メモリが足りません,\n"
       "LIMIT 計算の上限に達しました: the step limit or Ctrl-C), SHOW_ALL for 全表示, or NONE.";
   m.attr("Report") = report;
-  py::object evaluation = py::module_::import("collections").attr("namedtuple")(
-      "Evaluation", py::make_tuple("text", "report", "encoding"), py::arg("module") = "teku");
+  py::object evaluation = py::module_::import("collections")
+                              .attr("namedtuple")("Evaluation", py::make_tuple("text", "report", "encoding"),
+                                                  py::arg("module") = "teku");
   evaluation.attr("__doc__") =
       "evaluate_with_report's result: the text evaluate returns, the Report of what stopped\n"
       "the evaluation, and the encoding the text was written in ('utf-8' or 'shift_jis').";
@@ -665,15 +677,17 @@ void InitModule(py::module_& m) {
       "順列, 組み合わせ, 重複組み合わせ; one for 重複順列), 0 for no bound: reaching it is\n"
       "the report 計算の上限に達しました (Report.LIMIT). Ctrl-C stops a call in the same way and\n"
       "raises KeyboardInterrupt.";
-  std::string evaluate_doc = std::string(
-      "What `teku TEXT` writes for the text: the reports and 表示 lines, then the final display.\n"
-      "A str is read as UTF-8, bytes-like text as it is (Shift-JIS or UTF-8). `encoding`\n"
-      "(UTF-8 or Shift-JIS, in any spelling Python's codecs take: 'utf-8', 'utf8', 'shift_jis',\n"
-      "'sjis', 'cp932') is the output encoding until a line with a byte of 0x80 or above\n"
-      "decides it. The text is one sentence; with help_options=True a help option (\"-h\",\n"
-      "\"/?\", ...) or \"--version\" writes what the program writes for it. Returns str; bytes,\n"
-      "as teku wrote them, when the output is no valid text in its encoding (an annotation of\n"
-      "bytes that are no Shift-JIS character).\n") + step_limit_doc;
+  std::string evaluate_doc =
+      std::string(
+          "What `teku TEXT` writes for the text: the reports and 表示 lines, then the final display.\n"
+          "A str is read as UTF-8, bytes-like text as it is (Shift-JIS or UTF-8). `encoding`\n"
+          "(UTF-8 or Shift-JIS, in any spelling Python's codecs take: 'utf-8', 'utf8', 'shift_jis',\n"
+          "'sjis', 'cp932') is the output encoding until a line with a byte of 0x80 or above\n"
+          "decides it. The text is one sentence; with help_options=True a help option (\"-h\",\n"
+          "\"/?\", ...) or \"--version\" writes what the program writes for it. Returns str; bytes,\n"
+          "as teku wrote them, when the output is no valid text in its encoding (an annotation of\n"
+          "bytes that are no Shift-JIS character).\n") +
+      step_limit_doc;
   m.def("evaluate", &Evaluate, py::arg("text"), py::kw_only(), py::arg("encoding") = "utf-8",
         py::arg("step_limit") = 0, py::arg("help_options") = false, evaluate_doc.c_str());
   m.def("evaluate_with_report", &EvaluateWithReport, py::arg("text"), py::kw_only(),
@@ -685,8 +699,7 @@ void InitModule(py::module_& m) {
                             std::string(step_limit_doc) + " Each call has the whole limit.")
                                .c_str())
       .def("__init__", &InitConversation, py::detail::is_new_style_constructor(), py::kw_only(),
-           py::arg("encoding") = "utf-8",
-           py::arg("step_limit") = 0)
+           py::arg("encoding") = "utf-8", py::arg("step_limit") = 0)
       .def("feed", &Conversation::Feed, py::arg("text"),
            "Evaluates the input lines of the text and returns what they wrote, each line's output\n"
            "decoded from the encoding it was written in (bytes when some output is no valid text\n"
@@ -717,7 +730,6 @@ void InitModule(py::module_& m) {
 }
 
 py::module_::module_def module_def;
-
 
 }  // namespace
 
