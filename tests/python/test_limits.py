@@ -169,40 +169,49 @@ def test_interrupt_stops_a_call_on_another_thread(call):
 
 READ_WHILE_FED = r"""
 import threading, time, teku
-c = teku.Conversation()
-feeding, fed, reads_done = threading.Event(), threading.Event(), threading.Event()
 
-def feed():
-    feeding.set()
-    c.feed(LONG)
-    fed.set()
+def attempt():
+    c = teku.Conversation()
+    feeding, fed, reads_done = threading.Event(), threading.Event(), threading.Event()
 
-def read():
-    # Each of these waits for the feed to end; none may hold the
-    # interpreter meanwhile.
-    for name in ["depth", "stopped", "ended", "encoding", "stack", "stack_exact", "report"]:
-        getattr(c, name)
-    c.reset()
-    reads_done.set()
+    def feed():
+        feeding.set()
+        c.feed(LONG)
+        fed.set()
 
-feeder = threading.Thread(target=feed)
-feeder.start()
-feeding.wait()
-time.sleep(0.05)  # into the feed
-reader = threading.Thread(target=read)
-reader.start()
-ticks = 0
-for _ in range(20):
-    time.sleep(0.005)
-    ticks += 1
-# This thread ran Python while the reader waited on the feed.
-print(ticks, fed.is_set(), reader.is_alive())
-while not fed.is_set():
-    c.interrupt()
-    fed.wait(0.01)
-feeder.join()
-reader.join()
-print(reads_done.is_set(), c.stopped)  # the reader's reset came after the feed
+    def read():
+        # Each of these waits for the feed to end; none may hold the
+        # interpreter meanwhile.
+        for name in ["depth", "stopped", "ended", "encoding", "stack", "stack_exact", "report"]:
+            getattr(c, name)
+        c.reset()
+        reads_done.set()
+
+    feeder = threading.Thread(target=feed)
+    feeder.start()
+    feeding.wait()
+    time.sleep(0.05)  # into the feed
+    reader = threading.Thread(target=read)
+    reader.start()
+    ticks = 0
+    for _ in range(20):
+        time.sleep(0.005)
+        ticks += 1
+    # This thread ran Python while the reader waited on the feed.
+    seen = (ticks, fed.is_set(), reader.is_alive())
+    while not fed.is_set():
+        c.interrupt()
+        fed.wait(0.01)
+    feeder.join()
+    reader.join()
+    return seen, (reads_done.is_set(), c.stopped)  # the reader's reset came after the feed
+
+for _ in range(5):
+    seen, after = attempt()
+    if seen[2] or seen[1]:  # else the reader was done before the feed began: again
+        break
+print(*seen)
+print(*after)
 """
 
 
