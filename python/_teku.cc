@@ -19,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -232,11 +233,13 @@ OutputText Decoded(const Written& w) {
 // The end of the line that begins at `from`: just after its LF, CR or CR LF,
 // or the end of the text.
 size_t LineEnd(std::string_view s, size_t from) {
-  for (size_t i = from; i < s.size(); ++i) {
-    if (s[i] == '\n') return i + 1;
-    if (s[i] == '\r') return i + 1 < s.size() && s[i + 1] == '\n' ? i + 2 : i + 1;
-  }
-  return s.size();
+  std::string_view rest = s.substr(from);
+  const void* lf = std::memchr(rest.data(), '\n', rest.size());
+  size_t before = lf ? static_cast<size_t>(static_cast<const char*>(lf) - rest.data()) : rest.size();
+  const void* cr = std::memchr(rest.data(), '\r', before);
+  if (!cr) return lf ? from + before + 1 : s.size();
+  size_t i = from + static_cast<size_t>(static_cast<const char*>(cr) - rest.data());
+  return i + 1 < s.size() && s[i + 1] == '\n' ? i + 2 : i + 1;
 }
 
 // Whether the lines of one call may be written in different encodings:
@@ -612,7 +615,9 @@ struct type_caster<Conversation> : public type_caster_base<Conversation> {
   bool load(handle src, bool convert) {
     if (!type_caster_base<Conversation>::load(src, convert)) return false;
     auto* inst = reinterpret_cast<instance*>(src.ptr());
-    if (!inst->get_value_and_holder(get_type_info(typeid(Conversation))).holder_constructed()) {
+    // The first value of the instance is the Conversation (pybind11 knows
+    // no other type here that a class could also derive from).
+    if (!inst->get_value_and_holder().holder_constructed()) {
       throw type_error("teku: this Conversation was never initialised; make one with teku.Conversation()");
     }
     return true;
