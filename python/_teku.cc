@@ -10,7 +10,6 @@
 // short one keeps it, see Run), and a Conversation's own lock is only ever
 // waited for without it, so a long feed on one thread never stops the others
 // (nor a look at `depth` meanwhile). Ctrl-C stops a long call.
-#include <cxxabi.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -29,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/thread_state.h"
 #include "teku/teku.h"
 
 namespace py = pybind11;
@@ -314,16 +314,19 @@ bool MayRunLong(std::string_view held, std::string_view text, size_t depth) {
 // The main thread, where signals are handled: set when the module loads.
 unsigned long main_thread_id;
 
-// Loaded with dlopen, this module and the C++ runtime get each thread's
-// block of thread-local data (the runtime's is the record of the exception
-// being thrown) only when the thread first uses it, and the C library ends
-// the process when it cannot allocate one. So a thread takes both before
-// teku evaluates anything on it, where an allocation failing would be
-// reported, not fatal: the first exception a thread throws, when memory has
-// run out, would otherwise end the interpreter.
-thread_local char thread_data_anchor;
+// Loaded with dlopen, this module, MPFR and the C++ runtime get each
+// thread's block of thread-local data (the runtime's is the record of the
+// exception being thrown) only when the thread first uses it, and the C
+// library ends the process when it cannot allocate one. So a thread takes
+// them all before teku evaluates anything on it, where an allocation failing
+// would be reported, not fatal: the first exception a thread throws, when
+// memory has run out, would otherwise end the interpreter.
+thread_local volatile char thread_data_anchor;
 
-void TakeThreadData() { asm volatile("" : : "r"(abi::__cxa_get_globals()), "r"(&thread_data_anchor)); }
+void TakeThreadData() {
+  teku::AllocateThreadState();  // MPFR's and the C++ runtime's
+  thread_data_anchor = 0;       // this module's
+}
 
 // Runs `work`, which evaluates and touches nothing of Python's, as the note
 // above says. Raises what a signal handler raised, once the evaluation it
