@@ -75,3 +75,52 @@ if [ ! -f "$prefix/lib/libmpfr.a" ]; then
   rm -rf "$src"
 fi
 echo "web.sh: GMP and MPFR for wasm32 in $prefix"
+
+# ---- The CP932 table is written by a program of this machine, from its own
+# iconv; the wasm build only compiles the table.
+generator=$out/make_cp932_table
+if [ ! -x "$generator" ] || [ src/text/make_cp932_table.cc -nt "$generator" ]; then
+  c++ -std=c++20 -O2 -o "$generator" src/text/make_cp932_table.cc
+fi
+
+# ---- teku itself: the library with the soft Extended backend, the portable
+# forms of the byte loops, no readline, no iconv.
+emcmake cmake -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEKU_EXTENDED=soft \
+  -DTEKU_SIMD=OFF -DTEKU_READLINE=OFF -DTEKU_ICONV=OFF -DTEKU_CP932_GENERATOR="$generator" \
+  -DTEKU_STATIC_RUNTIME=OFF -DTEKU_STARTUP_LAYOUT=OFF -DTEKU_BUILD_TESTS=OFF \
+  -DMPFR_INCLUDE_DIR="$prefix/include" -DMPFR_LIBRARY="$prefix/lib/libmpfr.a" \
+  -DGMP_LIBRARY="$prefix/lib/libgmp.a" >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
+ninja -C "$out/wasm" -j"$jobs" teku_wasm_es teku_wasm_single
+
+# ---- The JavaScript: the ES module (teku.mjs over teku-wasm.mjs and its
+# .wasm) and the page's classic script (teku.js, the wasm inside it, which a
+# page opened from a file can load).
+site=$out/site
+rm -rf "$site"
+mkdir -p "$site"
+cp "$out/wasm/web/teku-wasm.mjs" "$out/wasm/web/teku-wasm.wasm" "$site/"
+{
+  echo "// teku as an ES module: import { evaluate, Conversation } from './teku.mjs'."
+  echo "import createTekuWasm from './teku-wasm.mjs';"
+  cat web/teku-api.js
+  echo "const teku = makeTeku(await createTekuWasm());"
+  echo "export const { evaluate, evaluateWithReport, Conversation, Report, complete, version } = teku;"
+  echo "export default teku;"
+} >"$site/teku.mjs"
+{
+  echo "// teku for a page's classic script: globalThis.tekuReady resolves to the module."
+  cat "$out/wasm/web/teku-single.js"
+  cat web/teku-api.js
+  echo "globalThis.tekuReady = createTekuWasm().then(makeTeku);"
+} >"$site/teku.js"
+cp web/index.html web/style.css web/app.js "$site/"
+cp web/package.json "$site/package.json"
+echo "web.sh: the page and the module in $site"
+
+if [ "${1:-}" = "test" ]; then
+  if [ ! -d web/node_modules/puppeteer-core ]; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  (cd web && node --no-experimental-fetch --test test/)
+  node web/browser_test.mjs "$site" "$out"
+fi
