@@ -11,9 +11,11 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include "text/output.h"
 #include "driver/run.h"
+#include "operations/mpfr_exchange.h"
 #include "values/extended.h"
 #include "values/run_state.h"
 #include "values/stack_words.h"
@@ -97,6 +99,18 @@ inline std::string Hex(Extended v) {
   std::snprintf(s, sizeof s, "%04X:%016llX", b.sign_exponent,
                 static_cast<unsigned long long>(b.significand));
   return s;
+}
+
+// A decimal constant (normal in Extended's range) rounded to the nearest
+// Extended by MPFR, independently of teku's own number reader: for the
+// values a double cannot hold.
+inline Extended Decimal(const char* text) {
+  mpfr_t v;
+  mpfr_init2(v, kExtendedPrecision);
+  mpfr_set_str(v, text, 10, MPFR_RNDN);
+  Extended x = RoundToExtended(v);
+  mpfr_clear(v);
+  return x;
 }
 
 // The bits of the value a word leaves on the stack after the operands are

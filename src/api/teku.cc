@@ -27,6 +27,21 @@ TextEncoding Public(Encoding e) {
   return e == Encoding::kShiftJis ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
 }
 
+// A value as the interface hands it out: itself where Extended is the x87
+// long double; otherwise composed from its bits, exactly where long double
+// has at least a 64-bit significand and Extended's exponent range.
+long double Public(Extended v) {
+#if TEKU_EXTENDED_SOFT
+  if (isnan(v)) return __builtin_nanl("");
+  if (isinf(v)) return SignBit(v) ? -__builtin_huge_vall() : __builtin_huge_vall();
+  const int field = ExponentField(v);
+  const long double m = __builtin_ldexpl(static_cast<long double>(SignificandOf(v)), (field == 0 ? 1 : field) - 16383 - 63);
+  return SignBit(v) ? -m : m;
+#else
+  return v;
+#endif
+}
+
 // The out-of-memory report for when not even a run could be set up; empty
 // when there is no memory for that either.
 std::string OutOfMemoryText(TextEncoding e) noexcept {
@@ -129,7 +144,7 @@ std::vector<long double> Conversation::Stack() const noexcept {
   const ValueStack& stack = state_->run.stack;
   try {
     values.reserve(stack.size());
-    for (size_t depth = stack.size(); depth-- > 0;) values.push_back(stack.At(depth));
+    for (size_t depth = stack.size(); depth-- > 0;) values.push_back(Public(stack.At(depth)));
   } catch (const std::bad_alloc&) {
     values = std::vector<long double>();
   }
