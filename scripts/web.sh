@@ -115,6 +115,19 @@ cp "$out/wasm/web/teku-wasm.mjs" "$out/wasm/web/teku-wasm.wasm" "$site/"
 } >"$site/teku.js"
 cp web/index.html web/style.css web/app.js "$site/"
 cp web/package.json "$site/package.json"
+cp web/teku-cli.mjs "$out/teku-cli.mjs"
+# teku's program over the module, for the differential fuzzer: node cannot
+# read an argument's bytes as they are, so the first argument goes over on
+# standard input.
+cat >"$out/teku-node" <<'SCRIPT'
+#!/bin/sh
+here=$(dirname "$0")
+if [ $# -gt 0 ]; then
+  printf '%s' "$1" | exec node --no-experimental-fetch "$here/teku-cli.mjs" --argument
+fi
+exec node --no-experimental-fetch "$here/teku-cli.mjs"
+SCRIPT
+chmod +x "$out/teku-node"
 echo "web.sh: the page and the module in $site"
 
 if [ "${1:-}" = "test" ]; then
