@@ -98,7 +98,16 @@ ninja -C "$out/wasm" -j"$jobs" teku_wasm_es teku_wasm_single
 site=$out/site
 rm -rf "$site"
 mkdir -p "$site"
-cp "$out/wasm/web/teku-wasm.mjs" "$out/wasm/web/teku-wasm.wasm" "$site/"
+cp "$out/wasm/web/teku-wasm.wasm" "$site/"
+# Emscripten's ES module reads its .wasm in node with require and __dirname,
+# which an ES module does not have: they are made from import.meta.url, in
+# node only.
+{
+  echo "const tekuInNode = typeof process == 'object' && typeof process.versions == 'object' && !!process.versions.node;"
+  echo "const require = tekuInNode ? (await import('node:module')).createRequire(import.meta.url) : undefined;"
+  echo "const __dirname = tekuInNode ? require('node:path').dirname(require('node:url').fileURLToPath(import.meta.url)) : '';"
+  cat "$out/wasm/web/teku-wasm.mjs"
+} >"$site/teku-wasm.mjs"
 {
   echo "// teku as an ES module: import { evaluate, Conversation } from './teku.mjs'."
   echo "import createTekuWasm from './teku-wasm.mjs';"
