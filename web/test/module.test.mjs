@@ -20,7 +20,8 @@ test('evaluate answers as the program does', () => {
 });
 
 test('evaluate takes help options only when asked', () => {
-  assert.equal(teku.evaluate('--version'), 'スタックには何もありません\n');
+  assert.equal(teku.evaluate('?'), 'スタックには何もありません\n');
+  assert.match(teku.evaluate('?', { helpOptions: true }), /たす/);
   assert.match(teku.evaluate('--version', { helpOptions: true }), /teku/);
 });
 
