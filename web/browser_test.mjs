@@ -10,14 +10,14 @@ import path from 'node:path';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 
-const [site, out] = process.argv.slice(2);
+const [site, out] = process.argv.slice(2).map((p) => path.resolve(p));
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json' };
 
 const server = http.createServer(async (req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
   const file = path.join(site, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(path.resolve(site))) return res.writeHead(403).end();
+  if (!file.startsWith(site + path.sep) && file !== site) return res.writeHead(403).end();
   try {
     const body = await readFile(file);
     res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
