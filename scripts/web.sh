@@ -22,7 +22,7 @@ mkdir -p "$out" "$deps"
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-packages="emscripten binaryen nodejs npm chromium dpkg-dev cmake ninja-build g++"
+packages="emscripten binaryen nodejs npm chromium fonts-ipafont-gothic dpkg-dev cmake ninja-build g++"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
