@@ -135,7 +135,8 @@ cat >"$out/teku-node" <<'SCRIPT'
 #!/bin/sh
 here=$(dirname "$0")
 if [ $# -gt 0 ]; then
-  printf '%s' "$1" | exec node --no-experimental-fetch "$here/teku-cli.mjs" --argument
+  printf '%s' "$1" | node --no-experimental-fetch "$here/teku-cli.mjs" --argument
+  exit
 fi
 exec node --no-experimental-fetch "$here/teku-cli.mjs"
 SCRIPT
