@@ -4,8 +4,10 @@
 // (teku.js) are this file with the instantiation around it.
 //
 // Texts go in as JavaScript strings (written as UTF-8) or as Uint8Array
-// bytes (any bytes: Shift-JIS too). What teku writes comes back as a string
-// while it is UTF-8, and as a Uint8Array once the input made it Shift-JIS.
+// bytes (any bytes: Shift-JIS too). What teku writes comes back as a
+// string, each line read in the encoding it was written in (UTF-8, or
+// Shift-JIS for the lines after Shift-JIS input); with { raw: true }, as the
+// bytes teku wrote, a Uint8Array, exactly what the program writes.
 function makeTeku(m) {
   const layout = (i) => m._teku_web_layout(i);
   const TEXT_SIZE = layout(0), TEXT_DATA = layout(1), TEXT_LENGTH = layout(2);
@@ -73,7 +75,50 @@ function makeTeku(m) {
     return bytes;
   }
 
-  const asText = (bytes, shiftJis) => (shiftJis ? bytes : decoder.decode(bytes));
+  function fromCp932(bytes) {
+    return withMemory(bytes.length + 8, (p) => {
+      m.HEAPU8.set(bytes, p + 8);
+      const utf8 = m._teku_web_cp932_to_utf8(p + 8, bytes.length, p);
+      if (utf8 === 0) throw new RangeError('teku: out of memory');
+      const text = decoder.decode(m.HEAPU8.slice(utf8, utf8 + u32(p)));
+      m._free(utf8);
+      return text;
+    });
+  }
+
+  // Output stretches, each in one encoding, as one string (or the bytes).
+  function render(stretches, raw) {
+    if (raw) {
+      const total = stretches.reduce((n, s) => n + s.bytes.length, 0);
+      const all = new Uint8Array(total);
+      let at = 0;
+      for (const s of stretches) {
+        all.set(s.bytes, at);
+        at += s.bytes.length;
+      }
+      return all;
+    }
+    return stretches.map((s) => (s.shiftJis ? fromCp932(s.bytes) : decoder.decode(s.bytes))).join('');
+  }
+
+  // Input cut after each line end (LF, CR, CR LF) when it holds a byte of
+  // 0x80 or above, so that each line's output is read in the encoding that
+  // line left: a line decides the encoding of what follows it. A text of
+  // ASCII alone decides nothing and stays whole.
+  function lines(bytes) {
+    if (!bytes.some((b) => b >= 0x80)) return [bytes];
+    const pieces = [];
+    let start = 0;
+    for (let i = 0; i < bytes.length; ++i) {
+      const b = bytes[i];
+      if (b === 0x0A || (b === 0x0D && bytes[i + 1] !== 0x0A)) {
+        pieces.push(bytes.subarray(start, i + 1));
+        start = i + 1;
+      }
+    }
+    if (start < bytes.length) pieces.push(bytes.subarray(start));
+    return pieces;
+  }
 
   function writeOptions(p, options = {}) {
     m._teku_options_init(p);
@@ -114,7 +159,7 @@ function makeTeku(m) {
         writeOptions(o, options);
         check(m._teku_evaluate(p, n, o, t, r, w), 'evaluate');
         const bytes = takeText(t);
-        return { output: asText(bytes, i32(w) === 1), report: reports[i32(r)] };
+        return { output: render([{ bytes, shiftJis: i32(w) === 1 }], options.raw), report: reports[i32(r)] };
       }));
   }
 
@@ -140,26 +185,35 @@ function makeTeku(m) {
       return this.#handle;
     }
 
+    // One call of the C interface, whose output is in the encoding the
+    // conversation has after it.
     #call(what, f) {
       const h = this.#live();
       return withMemory(TEXT_SIZE, (t) => {
         check(f(h, t), what);
-        return asText(takeText(t), this.encoding === 'shift_jis');
+        const bytes = takeText(t);
+        return { bytes, shiftJis: this.encoding === 'shift_jis' };
       });
     }
 
     // Lines: the end of the text ends a line.
-    feed(text) {
-      return withInput(text, (p, n) => this.#call('feed', (h, t) => m._teku_conversation_feed(h, p, n, t)));
+    feed(text, { raw = false } = {}) {
+      const bytes = bytesOf(text);
+      const pieces = lines(bytes);
+      // A piece that is not the last ends in a line end already; the last
+      // one is ended by the end of the text, as one Feed of the whole ends it.
+      return render(pieces.map((piece) => withInput(piece, (p, n) =>
+        this.#call('feed', (h, t) => m._teku_conversation_feed(h, p, n, t)))), raw);
     }
 
     // Bytes of a stream: an unfinished last line waits for the next call.
-    write(bytes) {
-      return withInput(bytes, (p, n) => this.#call('write', (h, t) => m._teku_conversation_write(h, p, n, t)));
+    write(bytes, { raw = false } = {}) {
+      return render(lines(bytesOf(bytes)).map((piece) => withInput(piece, (p, n) =>
+        this.#call('write', (h, t) => m._teku_conversation_write(h, p, n, t)))), raw);
     }
 
-    finish() {
-      return this.#call('finish', (h, t) => m._teku_conversation_finish(h, t));
+    finish({ raw = false } = {}) {
+      return render([this.#call('finish', (h, t) => m._teku_conversation_finish(h, t))], raw);
     }
 
     reset() {

@@ -37,10 +37,10 @@ const encoding = localeEncoding();
 if (process.argv[2] === '--argument') {
   // A NUL ends an argument of the operating system's; the shell hands over
   // no more than that.
-  write(teku.evaluate(input, { encoding, helpOptions: true }));
+  write(teku.evaluate(input, { encoding, helpOptions: true, raw: true }));
 } else {
   const c = new teku.Conversation({ encoding });
-  write(c.write(input));
-  write(c.finish());
+  write(c.write(input, { raw: true }));
+  write(c.finish({ raw: true }));
   c.free();
 }

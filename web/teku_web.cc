@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <emscripten/emscripten.h>
 
 #include "driver/completion.h"
+#include "text/encoding.h"
 #include "teku/teku_c.h"
 
 extern "C" {
@@ -60,6 +62,24 @@ EMSCRIPTEN_KEEPALIVE char* teku_web_complete(const char* text, size_t length, si
   *p = '\0';
   *tail = c.tail;
   *size = n;
+  return out;
+}
+
+// Shift-JIS output as UTF-8, by teku's own conversion (the CP932 table of
+// the build machine's iconv): a sequence that is no CP932 character becomes
+// U+FFFD. The text is returned in memory the caller gives back with free(),
+// its length in *size; NULL when memory is short.
+EMSCRIPTEN_KEEPALIVE char* teku_web_cp932_to_utf8(const char* text, size_t length, size_t* size) {
+  std::string utf8;
+  try {
+    teku::AppendCp932AsUtf8(std::string_view(text, length), utf8);
+  } catch (...) {
+    return nullptr;
+  }
+  char* out = static_cast<char*>(std::malloc(utf8.size() + 1));
+  if (!out) return nullptr;
+  std::memcpy(out, utf8.data(), utf8.size() + 1);
+  *size = utf8.size();
   return out;
 }
 

@@ -118,10 +118,10 @@ for (const c of cases) {
       // The operating system ends an argument at its first NUL.
       const arg = c.args[0];
       const nul = arg.indexOf(0);
-      got = bytesOf(teku.evaluate(nul < 0 ? arg : arg.subarray(0, nul), { encoding, helpOptions: true }));
+      got = bytesOf(teku.evaluate(nul < 0 ? arg : arg.subarray(0, nul), { encoding, helpOptions: true, raw: true }));
     } else {
       const conversation = new teku.Conversation({ encoding });
-      got = Buffer.concat([bytesOf(conversation.write(c.input)), bytesOf(conversation.finish())]);
+      got = Buffer.concat([bytesOf(conversation.write(c.input, { raw: true })), bytesOf(conversation.finish({ raw: true }))]);
       conversation.free();
     }
     assert.equal(got.toString('latin1'), c.expected.toString('latin1'));

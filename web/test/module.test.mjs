@@ -62,19 +62,41 @@ test('a conversation keeps its stack and gives exact values', () => {
   assert.throws(() => c.feed('1'), /freed/);
 });
 
-test('Shift-JIS in, Shift-JIS bytes out', () => {
+test('Shift-JIS in: text read as Shift-JIS, or the bytes as written', () => {
   // 「3と4をたす」 and 「表示」 in code page 932.
   const sjis = Uint8Array.from([0x33, 0x82, 0xC6, 0x34, 0x82, 0xF0, 0x82, 0xBD, 0x82, 0xB7]);
   const show = Uint8Array.from([0x95, 0x5C, 0x8E, 0xA6]);
   const c = new teku.Conversation();
-  assert.deepEqual(c.feed(sjis), new Uint8Array());
+  assert.equal(c.feed(sjis), '');
   assert.equal(c.encoding, 'shift_jis');
-  assert.deepEqual(c.feed(show), new Uint8Array(Buffer.from('                 7\n')));
-  // スタックが空です in Shift-JIS: bytes, not a string.
-  assert.deepEqual(Array.from(c.feed(Uint8Array.from([0x82, 0xBD, 0x82, 0xB7, 0x82, 0xBD, 0x82, 0xB7]))),
+  assert.equal(c.feed(show), '                 7\n');
+  // スタックが空です, written in Shift-JIS.
+  const twice = Uint8Array.from([0x82, 0xBD, 0x82, 0xB7, 0x82, 0xBD, 0x82, 0xB7]);
+  assert.deepEqual(Array.from(c.feed(twice, { raw: true })),
     [0x83, 0x58, 0x83, 0x5E, 0x83, 0x62, 0x83, 0x4E, 0x82, 0xAA, 0x8B, 0xF3, 0x82, 0xC5, 0x82, 0xB7, 0x0A]);
+  c.reset();
+  assert.equal(c.feed(twice), 'スタックが空です\n');
   c.free();
-  assert.deepEqual(Array.from(teku.evaluate(sjis)), Array.from(Buffer.from('                 7\n')));
+  assert.equal(teku.evaluate(sjis), '                 7\n');
+  assert.deepEqual(Array.from(teku.evaluate(sjis, { raw: true })), Array.from(Buffer.from('                 7\n')));
+});
+
+test('each line of one feed is read in its own encoding', () => {
+  // 「3 表示（あ）」 in UTF-8, then 「4 表示（い）」 in Shift-JIS: each note is
+  // written back in its line's encoding.
+  const utf8 = Buffer.from('3 表示（あ）\n');
+  const sjis = Buffer.from([0x34, 0x20, 0x95, 0x5C, 0x8E, 0xA6, 0x81, 0x69, 0x82, 0xA2, 0x81, 0x6A, 0x0A]);
+  const input = Buffer.concat([utf8, sjis]);
+  const c = new teku.Conversation();
+  assert.equal(c.feed(input), '                 3（あ）\n                 4（い）\n');
+  assert.equal(c.finish(), '                 4\n');
+  const d = new teku.Conversation();
+  const raw = Buffer.concat([Buffer.from(d.feed(input, { raw: true })), Buffer.from(d.finish({ raw: true }))]);
+  assert.equal(raw.toString('latin1'), Buffer.concat([Buffer.from('                 3（あ）\n'),
+    Buffer.from('                 4'), Buffer.from([0x81, 0x69, 0x82, 0xA2, 0x81, 0x6A, 0x0A]),
+    Buffer.from('                 4\n')]).toString('latin1'));
+  c.free();
+  d.free();
 });
 
 test('write keeps an unfinished line, however the bytes are cut', () => {
