@@ -21,7 +21,7 @@ test('evaluate answers as the program does', () => {
 
 test('evaluate takes help options only when asked', () => {
   assert.equal(teku.evaluate('?'), 'スタックには何もありません\n');
-  assert.match(teku.evaluate('?', { helpOptions: true }), /たす/);
+  assert.match(teku.evaluate('?', { helpOptions: true }), /詳細説明/);
   assert.match(teku.evaluate('--version', { helpOptions: true }), /teku/);
 });
 
@@ -88,12 +88,12 @@ test('each line of one feed is read in its own encoding', () => {
   const sjis = Buffer.from([0x34, 0x20, 0x95, 0x5C, 0x8E, 0xA6, 0x81, 0x69, 0x82, 0xA2, 0x81, 0x6A, 0x0A]);
   const input = Buffer.concat([utf8, sjis]);
   const c = new teku.Conversation();
-  assert.equal(c.feed(input), '                 3（あ）\n                 4（い）\n');
+  assert.equal(c.feed(input), '                 3  （あ）\n                 4  （い）\n');
   assert.equal(c.finish(), '                 4\n');
   const d = new teku.Conversation();
   const raw = Buffer.concat([Buffer.from(d.feed(input, { raw: true })), Buffer.from(d.finish({ raw: true }))]);
-  assert.equal(raw.toString('latin1'), Buffer.concat([Buffer.from('                 3（あ）\n'),
-    Buffer.from('                 4'), Buffer.from([0x81, 0x69, 0x82, 0xA2, 0x81, 0x6A, 0x0A]),
+  assert.equal(raw.toString('latin1'), Buffer.concat([Buffer.from('                 3  （あ）\n'),
+    Buffer.from('                 4  '), Buffer.from([0x81, 0x69, 0x82, 0xA2, 0x81, 0x6A, 0x0A]),
     Buffer.from('                 4\n')]).toString('latin1'));
   c.free();
   d.free();
