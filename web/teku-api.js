@@ -18,6 +18,7 @@ function makeTeku(m) {
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
+  const strictDecoder = new TextDecoder('utf-8', { fatal: true });
   const Status = ['ok', 'ended', 'no-memory', 'invalid-argument', 'buffer-too-small'];
   const Report = Object.freeze({
     NONE: 'none', EMPTY_STACK: 'empty-stack', MALFORMED_NUMBER: 'malformed-number',
@@ -105,8 +106,18 @@ function makeTeku(m) {
   // 0x80 or above, so that each line's output is read in the encoding that
   // line left: a line decides the encoding of what follows it. A text of
   // ASCII alone decides nothing and stays whole.
-  function lines(bytes) {
+  function lines(bytes, shiftJis) {
     if (!bytes.some((b) => b >= 0x80)) return [bytes];
+    // Valid UTF-8 throughout, every line of it is UTF-8: nothing changes
+    // the encoding of a conversation that is in UTF-8 already.
+    if (!shiftJis) {
+      try {
+        strictDecoder.decode(bytes);
+        return [bytes];
+      } catch {
+        // lines in Shift-JIS among them
+      }
+    }
     const pieces = [];
     let start = 0;
     for (let i = 0; i < bytes.length; ++i) {
@@ -199,7 +210,7 @@ function makeTeku(m) {
     // Lines: the end of the text ends a line.
     feed(text, { raw = false } = {}) {
       const bytes = bytesOf(text);
-      const pieces = lines(bytes);
+      const pieces = raw ? [bytes] : lines(bytes, this.encoding === 'shift_jis');
       // A piece that is not the last ends in a line end already; the last
       // one is ended by the end of the text, as one Feed of the whole ends it.
       return render(pieces.map((piece) => withInput(piece, (p, n) =>
@@ -208,7 +219,9 @@ function makeTeku(m) {
 
     // Bytes of a stream: an unfinished last line waits for the next call.
     write(bytes, { raw = false } = {}) {
-      return render(lines(bytesOf(bytes)).map((piece) => withInput(piece, (p, n) =>
+      const all = bytesOf(bytes);
+      const pieces = raw ? [all] : lines(all, this.encoding === 'shift_jis');
+      return render(pieces.map((piece) => withInput(piece, (p, n) =>
         this.#call('write', (h, t) => m._teku_conversation_write(h, p, n, t)))), raw);
     }
 
