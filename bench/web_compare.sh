@@ -40,7 +40,7 @@ for w in arith func; do
     "$("$build/teku" <"$f" | tr -d ' ')" "$(tr -d ' ' <"$work/$w.wasm.out")"
 done
 start=$(date +%s%N)
-node --no-experimental-fetch -e "await import('$(pwd)/build-web/site/teku.mjs')" --input-type=module
+node --no-experimental-fetch --input-type=module -e "await import('$(pwd)/build-web/site/teku.mjs')"
 echo "node start and module load: $((($(date +%s%N) - start) / 1000000)) ms"
 echo "sizes (bytes, raw / gzip -9):"
 for f in teku-wasm.wasm teku.js teku.mjs teku-wasm.mjs index.html app.js style.css; do
