@@ -126,6 +126,15 @@ inline std::string Bits(void (*word)(RunState&), std::initializer_list<Extended>
   return Hex(v);
 }
 
+#if TEKU_EXTENDED_SOFT
+}  // namespace teku::testing
+namespace teku {
+// GoogleTest shows a failed comparison of soft values by their bits.
+inline void PrintTo(const SoftExtended& v, std::ostream* os) { *os << testing::Hex(v); }
+}  // namespace teku
+namespace teku::testing {
+#endif
+
 inline constexpr const char* kStackEmpty = "スタックが空です\n";
 inline constexpr const char* kMalformed = "数値表現が正しくありません\n";
 inline constexpr const char* kOutOfRange = "数値が範囲外です\n";

@@ -196,7 +196,7 @@ struct Builder {
 };
 
 Tables MakeTables() {
-  InstallMpfrMemory();
+  BeginMpfr();
   Tables t;
   Builder b;
   // The tables lie well inside any exponent range MPFR may be set to.
@@ -261,6 +261,7 @@ Tables MakeTables() {
     t.atan_j[j] = b.ToDD(b.v);
   }
   t.fifth = b.Reciprocal(5);
+  EndMpfr();  // a table built from the reserve is right, but reported
   return t;
 }
 
@@ -411,7 +412,7 @@ struct TwoOverPiBits {
 };
 
 TwoOverPiBits MakeTwoOverPiBits() {
-  InstallMpfrMemory();
+  BeginMpfr();
   TwoOverPiBits t;
   ExponentRange full;
   mpfr_t v, w;
@@ -426,6 +427,7 @@ TwoOverPiBits MakeTwoOverPiBits() {
     mpfr_sub(v, v, w, MPFR_RNDN);
   }
   mpfr_clears(v, w, static_cast<mpfr_ptr>(nullptr));
+  EndMpfr();
   return t;
 }
 

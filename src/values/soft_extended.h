@@ -18,6 +18,7 @@
 #ifndef TEKU_VALUES_SOFT_EXTENDED_H_
 #define TEKU_VALUES_SOFT_EXTENDED_H_
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -192,13 +193,16 @@ class SoftExtended {
   // nearest Extended. field is the exponent field the result has if it is
   // normal; it may lie outside 1 … 0x7FFE.
   static constexpr SoftExtended Round(uint16_t sign, int32_t field, U128 sig) {
+    return Round(sign, field, static_cast<uint64_t>(sig >> 64), static_cast<uint64_t>(sig));
+  }
+
+  // The same with sig given as its halves: kept, the 64 bits that stay,
+  // and rest, the 64 below the last of them.
+  static constexpr SoftExtended Round(uint16_t sign, int32_t field, uint64_t kept, uint64_t rest) {
     if (field >= 1 && field < kMaxField) [[likely]] {
-      uint64_t kept = static_cast<uint64_t>(sig >> 64);
-      // The 64 bits below the last kept bit: the top one is the guard bit
-      // (half a unit), the others only matter as nonzero (sticky). Up above
-      // half; at exactly half only from an odd kept value, so that ties go
-      // to the even neighbour.
-      const uint64_t rest = static_cast<uint64_t>(sig);
+      // The top bit of rest is the guard bit (half a unit), the others only
+      // matter as nonzero (sticky). Up above half; at exactly half only
+      // from an odd kept value, so that ties go to the even neighbour.
       if (rest > kHalf || (rest == kHalf && (kept & 1))) {
         if (++kept == 0) {
           // 0xFFFF'FFFF'FFFF'FFFF + 1 = 2^64: 2^63 at the next exponent.
@@ -208,7 +212,7 @@ class SoftExtended {
       }
       return FromBits(static_cast<uint16_t>(sign | field), kept);
     }
-    return RoundOutside(sign, field, sig);
+    return RoundOutside(sign, field, (U128{kept} << 64) | rest);
   }
 
   [[gnu::cold, gnu::noinline]] static constexpr SoftExtended RoundOutside(uint16_t sign,
@@ -251,26 +255,53 @@ class SoftExtended {
       std::swap(field_a, field_b);
       std::swap(a_sig, b_sig);
     }
-    // Both at bits 126 … 63 of 128: a bit of headroom for a carry out of the
-    // sum, and 63 bits below for what b loses in alignment.
+    const uint32_t distance = static_cast<uint32_t>(field_a - field_b);
+    if (distance < 64) [[likely]] {
+      // b aligned with a: the part above a's last place, and the part below
+      // it, whose top bit is the guard bit. Nothing is lost yet.
+      const uint64_t b_high = b_sig >> distance;
+      const uint64_t below = distance == 0 ? 0 : b_sig << (64 - distance);
+      if (sign_a == sign_b) {
+        uint64_t kept = 0;
+        if (__builtin_add_overflow(a_sig, b_high, &kept)) {
+          // A 65-bit sum: one bit goes down into rest and becomes the guard
+          // bit; the old guard bit and the sticky bits fold into sticky.
+          const uint64_t rest = (kept << 63) | (below >> 1) | (below & 1);
+          return Round(sign_a, field_a + 1, (kept >> 1) | kIntegerBit, rest);
+        }
+        return Round(sign_a, field_a, kept, below);
+      }
+      // The difference is exact in 128 bits; it normalizes by a bit or
+      // less when b is at least two places below, by up to 127 otherwise.
+      const U128 difference = (U128{a_sig} << 64) - ((U128{b_high} << 64) | below);
+      // Exact cancellation gives +0 when rounding to nearest, whatever the signs.
+      if (difference == 0) return SoftExtended();
+      const int shift = CountLeadingZeros(difference);
+      return Round(sign_a, field_a - shift, difference << shift);
+    }
+    return AddFar(sign_a, sign_b, field_a, a_sig, b_sig, distance);
+  }
+
+  // Operands 64 or more places apart (rare in practice): b lies wholly
+  // below a's last place, and what b loses in alignment matters only as
+  // sticky.
+  [[gnu::noinline]] static constexpr SoftExtended AddFar(uint16_t sign_a, uint16_t sign_b,
+                                                         int32_t field_a, uint64_t a_sig,
+                                                         uint64_t b_sig, uint32_t distance) {
+    // Both at bits 126 … 63 of 128: a bit of headroom for a carry out of a
+    // sum, and 63 bits below. Bits of b shifted out past bit 0 fold into bit
+    // 0 as sticky; it lies far below the guard bit of the result, even after
+    // the one-bit normalization a difference may then need, so it decides
+    // nothing but "more than" or "less than" half.
     const U128 a = U128{a_sig} << 63;
     U128 b = U128{b_sig} << 63;
-    const uint32_t distance = static_cast<uint32_t>(field_a - field_b);
-    if (distance != 0) {
-      // Bits of b shifted out past bit 0 (only when distance > 63) fold into
-      // bit 0 as sticky. It lies far below the guard bit of the result, even
-      // after the at most two-bit normalization a difference then needs, so
-      // it decides nothing but "more than" or "less than" half.
-      b = distance < 128 ? (b >> distance) | U128{(b << (128 - distance)) != 0} : U128{1};
-    }
+    b = distance < 128 ? (b >> distance) | U128{(b << (128 - distance)) != 0} : U128{1};
     if (sign_a == sign_b) {
       const U128 sum = a + b;
       if (sum >> 127) return Round(sign_a, field_a + 1, sum);
       return Round(sign_a, field_a, sum << 1);
     }
     const U128 difference = a - b;
-    // Exact cancellation gives +0 when rounding to nearest, whatever the signs.
-    if (difference == 0) return SoftExtended();
     const int shift = CountLeadingZeros(difference);
     return Round(sign_a, field_a + 1 - shift, difference << shift);
   }
@@ -479,13 +510,17 @@ class SoftExtended {
     // A double square root of the top 64 bits is within about 2^12 of the
     // root; one Newton step on the residue, in double, brings it within one
     // (the step's own error is about (2^12)² / 2^64); exact steps settle it.
-    const double estimate = std::sqrt(static_cast<double>(static_cast<uint64_t>(radicand >> 64))) *
-                            0x1p32;
-    uint64_t root = estimate >= 0x1p64 ? ~uint64_t{0} : static_cast<uint64_t>(estimate);
+    // The conversions go through int64 (single instructions): the top bits
+    // are at least 2^62, halved they fit, and doubling back is exact; the
+    // estimate, at least 2^63, is a multiple of 2^11 and halves exactly.
+    const double top = static_cast<double>(static_cast<int64_t>(radicand >> 65)) * 2.0;
+    const double estimate = std::min(std::sqrt(top) * 0x1p32, 0x1.fffffffffffffp63);
+    uint64_t root = static_cast<uint64_t>(static_cast<int64_t>(estimate * 0.5)) << 1;
+    // 1 / (2 root), computed while the residue is.
+    const double half_reciprocal = 0.5 / estimate;
     const S128 residue = static_cast<S128>(radicand - U128{root} * root);  // |residue| < 2^78
     root += static_cast<uint64_t>(static_cast<int64_t>(
-        static_cast<double>(static_cast<int64_t>(residue >> 16)) * 0x1p16 /
-        (2.0 * static_cast<double>(root))));
+        static_cast<double>(static_cast<int64_t>(residue >> 16)) * 0x1p16 * half_reciprocal));
     U128 square = U128{root} * root;
     while (square > radicand) {  // (r − 1)² = r² − 2r + 1
       square -= 2 * U128{root} - 1;
