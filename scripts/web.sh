@@ -79,8 +79,8 @@ echo "web.sh: GMP and MPFR for wasm32 in $prefix"
 # ---- The CP932 table is written by a program of this machine, from its own
 # iconv; the wasm build only compiles the table.
 generator=$out/make_cp932_table
-if [ ! -x "$generator" ] || [ src/text/make_cp932_table.cc -nt "$generator" ]; then
-  c++ -std=c++20 -O2 -o "$generator" src/text/make_cp932_table.cc
+if [ ! -x "$generator" ] || [ tools/make_cp932_table.cc -nt "$generator" ]; then
+  c++ -std=c++20 -O2 -o "$generator" tools/make_cp932_table.cc
 fi
 
 # ---- teku itself: the library with the soft Extended backend, the portable

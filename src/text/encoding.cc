@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "text/cp932_table.h"
+#include "text/cp932/cp932_table.h"
 #include "text/placement.h"
 #include "text/thread_exit.h"
 

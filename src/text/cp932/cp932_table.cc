@@ -1,4 +1,4 @@
-#include "text/cp932_table.h"
+#include "text/cp932/cp932_table.h"
 
 #include <algorithm>
 

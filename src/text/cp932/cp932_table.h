@@ -1,11 +1,11 @@
 // Conversion between UTF-8 and CP932 by a table, for the builds whose C
 // library has no iconv with code page 932 (WebAssembly). The table is
 // written at build time from the build machine's iconv
-// (make_cp932_table.cc), and these functions give byte for byte what the
+// (tools/make_cp932_table.cc), and these functions give byte for byte what the
 // iconv conversions of encoding.h give; a test compares the two on every
 // code point and every one- and two-byte sequence.
-#ifndef TEKU_TEXT_CP932_TABLE_H_
-#define TEKU_TEXT_CP932_TABLE_H_
+#ifndef TEKU_TEXT_CP932_CP932_TABLE_H_
+#define TEKU_TEXT_CP932_CP932_TABLE_H_
 
 #include <cstdint>
 #include <string>
@@ -27,4 +27,4 @@ void TableAppendCp932AsUtf8(std::string_view cp932, std::string& out);
 
 }  // namespace teku
 
-#endif  // TEKU_TEXT_CP932_TABLE_H_
+#endif  // TEKU_TEXT_CP932_CP932_TABLE_H_
