@@ -1,5 +1,7 @@
 #include "operations/elementary.h"
 
+#include <climits>
+
 #include <mpfr.h>
 
 #include <cstdint>
@@ -229,7 +231,6 @@ Extended ParseDecimal(std::string_view text) {
 // bits: its lowest bit weighs at least 2^-16445 (the smallest subnormal),
 // and with n < 2^64 it lies below 2^(16384 + 64).
 constexpr mpfr_prec_t kExactSumBits = 16445 + 16384 + 64 + 64;
-static_assert(sizeof(unsigned long) >= sizeof(uint64_t), "mpfr_div_ui takes the count whole");
 
 Extended ExactMean(const ValueStack& values, uint64_t divisor) {
   Computation c;
@@ -244,7 +245,14 @@ Extended ExactMean(const ValueStack& values, uint64_t divisor) {
       SetMpfr(s.a, values.At(i));  // exact
       mpfr_add(sum, sum, s.a, MPFR_RNDN);           // exact, by the width
     }
-    t = mpfr_div_ui(s.r, sum, divisor, MPFR_RNDN);   // the one rounding
+    // The count is taken whole: where unsigned long is 32 bits (wasm32), a
+    // larger count is divided by as an MPFR value, exact at 64 bits.
+    if (divisor <= ULONG_MAX) {
+      t = mpfr_div_ui(s.r, sum, static_cast<unsigned long>(divisor), MPFR_RNDN);  // the one rounding
+    } else {
+      mpfr_set_uj_2exp(s.b, divisor, 0, MPFR_RNDN);  // exact: 64 bits
+      t = mpfr_div(s.r, sum, s.b, MPFR_RNDN);        // the one rounding
+    }
     mpfr_clear(sum);
   }
   return Finish(s.r, t);

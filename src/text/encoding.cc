@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "text/cp932/cp932_table.h"
 #include "text/placement.h"
 #include "text/thread_exit.h"
 
@@ -179,6 +180,9 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 void Utf8ToCp932(std::string_view utf8, std::string& out) {
   out.clear();
+#ifdef TEKU_CP932_BY_TABLE
+  return TableUtf8ToCp932(utf8, out);
+#endif
   iconv_t cd = ToCp932();
   auto skip = [](std::string_view rest) {
     size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
@@ -196,6 +200,9 @@ void Utf8ToCp932(std::string_view utf8, std::string& out) {
 }
 
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
+#ifdef TEKU_CP932_BY_TABLE
+  return TableAppendCp932AsUtf8(cp932, out);
+#endif
   Convert(FromCp932(), cp932, out, "\xEF\xBF\xBD", [](std::string_view rest) {
     unsigned char c = static_cast<unsigned char>(rest[0]);
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
