@@ -75,6 +75,15 @@ bool IsOneCharacter(const std::string& utf8) {
   return utf8.size() == n;
 }
 
+// Closes a converter when main returns, on every path, so that the tool
+// runs clean under LeakSanitizer in a sanitizer build.
+struct Converter {
+  iconv_t cd;
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,8 +91,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_cp932_table OUTPUT\n");
     return 2;
   }
-  iconv_t to = iconv_open("CP932", "UTF-8");
-  iconv_t from = iconv_open("UTF-8", "CP932");
+  const Converter to_converter{iconv_open("CP932", "UTF-8")};
+  const Converter from_converter{iconv_open("UTF-8", "CP932")};
+  iconv_t to = to_converter.cd, from = from_converter.cd;
   if (to == reinterpret_cast<iconv_t>(-1) || from == reinterpret_cast<iconv_t>(-1)) {
     std::fprintf(stderr, "make_cp932_table: this machine's iconv has no CP932: %s\n",
                  std::strerror(errno));
