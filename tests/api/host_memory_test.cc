@@ -481,7 +481,7 @@ TEST_F(HostMemory, AddressSpaceLimitsWithGmpsOwnFunctions) {
   GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than any limit leaves";
 #endif
   if (!std::string(TEKU_EMULATOR).empty())
-    GTEST_SKIP() << "an address-space limit would bind the emulator, not the library";
+    GTEST_SKIP() << "an address-space limit would not bind the library under an emulator";
   // A deep stack, with MPFR computations between its values.
   std::string text;
   for (int i = 1; i <= 300000; ++i) {

@@ -277,7 +277,7 @@ TEST(Library, MemoryRunningOutIsTheProgramsReport) {
   GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
 #endif
   if (!std::string(TEKU_EMULATOR).empty())
-    GTEST_SKIP() << "an address-space limit would bind the emulator, not the library";
+    GTEST_SKIP() << "an address-space limit would not bind the library under an emulator";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunOutOfMemory(), ::testing::ExitedWithCode(0), "");
 }

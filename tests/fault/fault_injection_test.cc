@@ -167,12 +167,13 @@ std::vector<Case> SweepCases() {
 #define SKIP_UNDER_SANITIZER()
 #endif
 
-// An address-space limit binds the process it is set on: under an emulator
-// that is the emulator, whose own code buffers take more than the limits
-// tried here, not the program.
-#define SKIP_UNDER_EMULATOR()            \
+// Under an emulator an address-space limit is not the program's: set on the
+// emulator, it binds the emulator's own code buffers, which take more than
+// the limits tried here; set from an emulated test, as here, qemu keeps it
+// to itself and the program runs with no limit at all.
+#define SKIP_UNDER_EMULATOR()              \
   if (!std::string(TEKU_EMULATOR).empty()) \
-  GTEST_SKIP() << "an address-space limit would bind the emulator, not the program"
+  GTEST_SKIP() << "an address-space limit would not bind the program under an emulator"
 
 TEST(FaultInjection, EveryAllocationFailedInTurnEndsInOrder) {
   SKIP_UNDER_SANITIZER();
@@ -300,6 +301,7 @@ TEST(FaultInjection, AddressSpaceLimitsEndInOrder) {
 // missing converter.
 TEST(FaultInjection, ConverterLoadingUnderFineAddressSpaceLimits) {
   SKIP_UNDER_SANITIZER();
+  SKIP_UNDER_EMULATOR();
   const std::string input = "0." + Digits(1000000) + " 表示\n";
   Result normal = RunTeku({}, input);
   ASSERT_EQ(normal.status, 0);
