@@ -37,7 +37,8 @@ int Run(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   teku::LineReader input(0);
   // Typed lines are edited with readline; redirected input is read as it is.
-  if (args.empty() && isatty(0)) input.UseTerminal();
+  bool reads_lines = args.empty() || (args.size() == 1 && args[0] == "--explain");
+  if (reads_lines && isatty(0)) input.UseTerminal();
   teku::Output out(1, teku::LocaleEncoding());
   std::string error;
   int status = teku::RunProgram(args, input, out, error);
