@@ -42,6 +42,7 @@ bool ExplainLines(RunState& run, LineReader& input, Output& out) {
   std::string storage;
   std::vector<Piece> pieces;
   StopHint hint = StopHintFor(input);
+  NoteStart(hint, out);
   for (size_t number = 1;; ++number) {
     NoteStop(hint, run.stop, out);
     if (out.pending() && !input.HasBufferedLine() && !out.Flush()) return true;

@@ -1,4 +1,6 @@
 // teku: a calculator in Reverse Polish Notation whose input is Japanese text.
+#include <libintl.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "text/encoding.h"
 
 namespace {
 
@@ -42,7 +45,17 @@ int Run(int argc, char** argv) {
   teku::Output out(1, teku::LocaleEncoding());
   std::string error;
   int status = teku::RunProgram(args, input, out, error);
-  if (status != 0) ReportFailure(error.data(), error.size());
+  if (status != 0) {
+    // The reason is the C library's, in UTF-8 (see main); a Shift-JIS
+    // locale reads it in Shift-JIS.
+    if (teku::LocaleEncoding() == teku::Encoding::kShiftJis && !teku::IsAscii(error) && teku::IsValidUtf8(error)) {
+      try {
+        error = teku::Utf8ToCp932(error);
+      } catch (...) {
+      }
+    }
+    ReportFailure(error.data(), error.size());
+  }
   return status;
 }
 
@@ -52,6 +65,13 @@ int main(int argc, char** argv) {
   // A reader that goes away is a failed write like any other: reported, and
   // the run ends with status 1, rather than the process killed by SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
+  // The reasons of "teku: <reason>" (strerror) in the language of the
+  // locale, and nothing else of it: numbers, character classes and the
+  // encoding stay those of the C locale, which teku's own code relies on.
+  // The C library's messages come in UTF-8 whatever the locale's codeset,
+  // so that they need no LC_CTYPE; Run converts them for a Shift-JIS one.
+  setlocale(LC_MESSAGES, "");
+  bind_textdomain_codeset("libc", "UTF-8");
   std::set_terminate(NoMemoryForException);
   // Memory that runs out before the run has any output (the argument
   // vector, the buffers) has nowhere to be reported in order but here.

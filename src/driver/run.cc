@@ -45,6 +45,7 @@ TEKU_STARTUP_CODE void EvaluateArgument(RunState& run, std::string_view arg, std
 LinesEnd ReadLines(RunState& run, LineReader& input, std::string& storage) {
   Output& out = run.out;
   StopHint hint = StopHintFor(input);
+  NoteStart(hint, out);
   for (;;) {
     NoteStop(hint, run.stop, out);
     // Whatever the last line wrote is shown before waiting for the next.
