@@ -8,7 +8,65 @@
     ''
     >>> c.finish()
     '     0.33333333333\\n'
+    >>> [(p.text, p.kind) for p in teku.explain("3と4をプラス")][-2:]
+    [('を', 'skipped'), ('プラス', 'skipped')]
 """
-from ._teku import Conversation, __version__, evaluate
+from typing import NamedTuple
 
-__all__ = ["Conversation", "evaluate", "__version__"]
+from ._teku import Conversation, __version__, evaluate
+from ._teku import _explain
+
+__all__ = ["Conversation", "Piece", "evaluate", "explain", "__version__"]
+
+_KINDS = ("number", "word", "comment", "note", "end word", "skipped")
+_REPORTS = (None, "スタックが空です", "数値表現が正しくありません", "数値が範囲外です", "メモリが足りません")
+
+
+class Piece(NamedTuple):
+    """One piece of a text as teku read it.
+
+    text: the piece as written (str for a str text, bytes for bytes);
+    begin, end: where it is in the text (characters of a str, bytes of bytes);
+    kind: 'number', 'word', 'comment', 'note' (the annotation of 表示),
+    'end word' or 'skipped' (text passed over);
+    op: a word's OpCode, its 1-based position in teku's word table, else None;
+    value: the exact value a number pushed (a Fraction), else None;
+    depth: the number of values on the stack after an evaluated number or word;
+    report: the message the piece made ('スタックが空です' …), else None;
+    evaluated: False for what was read after the evaluation stopped.
+    """
+
+    text: "str | bytes"
+    begin: int
+    end: int
+    kind: str
+    op: "int | None"
+    value: object
+    depth: int
+    report: "str | None"
+    evaluated: bool
+
+
+def explain(text):
+    """The pieces of the text in reading order, as `teku --explain TEXT` shows
+    them: a list of Piece. The text is evaluated as teku.evaluate does."""
+    raw = text.encode("utf-8") if isinstance(text, str) else text
+    pieces = []
+    # Byte offsets into character offsets, for a str.
+    chars = None
+    if isinstance(text, str):
+        chars = {}
+        at = 0
+        for i, ch in enumerate(text):
+            chars[at] = i
+            at += len(ch.encode("utf-8"))
+        chars[at] = len(text)
+    for begin, end, kind, op, value, depth, report, evaluated in _explain(raw):
+        if chars is not None:
+            b, e = chars[begin], chars[end]
+            piece = text[b:e]
+        else:
+            b, e = begin, end
+            piece = raw[begin:end]
+        pieces.append(Piece(piece, b, e, _KINDS[kind], op or None, value, depth, _REPORTS[report], evaluated))
+    return pieces

@@ -70,6 +70,25 @@ py::object ExactValue(long double v) {
   return fraction(num, one.attr("__lshift__")(-shift));
 }
 
+// The pieces of teku::Explain as tuples (begin, end, kind, op, value or
+// None, depth, report, evaluated), kind and report as their enumerators'
+// numbers; teku/__init__.py makes them named tuples.
+py::list Explain(const py::handle& text) {
+  std::string in = InputBytes(text);
+  std::vector<teku::ExplainedPiece> pieces;
+  {
+    py::gil_scoped_release release;
+    pieces = teku::Explain(in);
+  }
+  py::list out;
+  for (const teku::ExplainedPiece& p : pieces) {
+    py::object value = p.has_value ? ExactValue(p.value) : py::none();
+    out.append(py::make_tuple(p.begin, p.end, static_cast<int>(p.kind), p.op, value, p.depth,
+                              static_cast<int>(p.report), p.evaluated));
+  }
+  return out;
+}
+
 // A teku::Conversation that Python threads may share: one call at a time.
 class Conversation {
  public:
@@ -146,6 +165,7 @@ PYBIND11_MODULE(_teku, m) {
         "What `teku TEXT` writes for the text: the reports and 表示 lines, then the final display.\n"
         "bytes are read as they are (Shift-JIS or UTF-8); `encoding` ('utf-8' or 'shift_jis')\n"
         "is the output encoding until a line with a byte of 0x80 or above decides it.");
+  m.def("_explain", &Explain, py::arg("text"), "The pieces of teku::Explain as tuples (see teku.explain).");
   py::class_<Conversation>(m, "Conversation",
                            "A calculation over several input lines, as conversation mode runs it.")
       .def(py::init<const std::string&>(), py::kw_only(), py::arg("encoding") = "utf-8")

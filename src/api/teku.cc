@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "driver/evaluate.h"
+#include "driver/explain.h"
 #include "driver/line_reader.h"
 #include "driver/run.h"
 #include "text/line_buffer.h"
@@ -74,6 +75,55 @@ std::string Evaluate(std::string_view text, const Options& options, TextEncoding
     // as out of memory does in the program.
     return OutOfMemoryText(options.encoding);
   }
+}
+
+namespace {
+
+ExplainedPiece Public(const Piece& p) {
+  using K = ExplainedPiece::Kind;
+  using R = ExplainedPiece::Report;
+  ExplainedPiece e;
+  e.begin = p.begin;
+  e.end = p.end;
+  switch (p.kind) {
+    case PieceKind::kNumber: e.kind = K::kNumber; break;
+    case PieceKind::kWord: e.kind = K::kWord; break;
+    case PieceKind::kComment: e.kind = K::kComment; break;
+    case PieceKind::kNote: e.kind = K::kNote; break;
+    case PieceKind::kEndWord: e.kind = K::kEndWord; break;
+    case PieceKind::kSkipped: e.kind = K::kSkipped; break;
+  }
+  e.op = static_cast<int>(p.op);
+  e.has_value = p.has_value;
+  e.value = p.value;
+  e.evaluated = p.evaluated;
+  e.depth = p.has_stack ? p.stack.depth : 0;
+  switch (p.report) {
+    case PieceReport::kNone: e.report = R::kNone; break;
+    case PieceReport::kStackEmpty: e.report = R::kEmptyStack; break;
+    case PieceReport::kMalformed: e.report = R::kMalformedNumber; break;
+    case PieceReport::kOutOfRange: e.report = R::kOutOfRange; break;
+    case PieceReport::kOutOfMemory: e.report = R::kOutOfMemory; break;
+  }
+  return e;
+}
+
+}  // namespace
+
+std::vector<ExplainedPiece> Explain(std::string_view text, const Options& options) noexcept {
+  std::vector<ExplainedPiece> explained;
+  try {
+    Output out(-1, Internal(options.encoding));
+    RunState run(out);
+    std::string copy, storage;
+    std::vector<Piece> pieces;
+    ExplainArgument(run, text, copy, storage, pieces);
+    explained.reserve(pieces.size());
+    for (const Piece& p : pieces) explained.push_back(Public(p));
+  } catch (...) {
+    // What fitted is handed back.
+  }
+  return explained;
 }
 
 struct Conversation::State {

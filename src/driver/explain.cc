@@ -246,6 +246,25 @@ CharClass ClassOf(std::string_view c) {
   return CharClass::kOther;
 }
 
+Decoded DecodeForExplaining(std::string_view raw, std::string& storage) {
+  return Decode(raw, storage, [](std::string_view) { return false; });
+}
+
+std::string_view ExplainArgument(RunState& run, std::string_view arg, std::string& copy, std::string& storage,
+                                 std::vector<Piece>& pieces) {
+  LineBuffer text;
+  try {
+    text = PaddedCopy(arg, copy);
+  } catch (const std::bad_alloc&) {
+    ReportTextOutOfMemory(run, storage);
+    return {};
+  }
+  Decoded line = DecodeForExplaining(text, storage);
+  if (line.sets_encoding) run.out.SetEncoding(line.encoding);
+  ExplainDecoded(run, text, line, storage, pieces);
+  return text;
+}
+
 void ExplainDecoded(RunState& run, std::string_view raw, const Decoded& line, std::string& storage,
                     std::vector<Piece>& pieces) {
   try {

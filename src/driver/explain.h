@@ -74,6 +74,17 @@ struct Piece {
 void ExplainDecoded(RunState& run, std::string_view raw, const Decoded& line, std::string& storage,
                     std::vector<Piece>& pieces);
 
+// The lines are decoded without the direct reading of UTF-8, which the
+// explanation does not use (it converts UTF-8 itself).
+Decoded DecodeForExplaining(std::string_view raw, std::string& storage);
+
+// Command-parameter mode explained: the argument copied with its padding
+// into `copy`, its output encoding decided, evaluated by ExplainDecoded.
+// Returns the copy (the text the pieces' ranges point into), without the
+// padding.
+std::string_view ExplainArgument(RunState& run, std::string_view arg, std::string& copy, std::string& storage,
+                                 std::vector<Piece>& pieces);
+
 // The kind of a passed-over character, by its Shift-JIS code (a byte, or
 // lead << 8 | trail): runs of one class make one piece.
 enum class CharClass : uint8_t { kSpace, kHiragana, kKatakana, kKanji, kLetter, kOther };

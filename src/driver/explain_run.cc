@@ -18,12 +18,6 @@ namespace {
 
 std::string StreamError(const char* stream, int err) { return std::string(stream) + ": " + std::strerror(err); }
 
-// The lines are decoded without the direct reading of UTF-8, which the
-// explanation does not use: UTF-8 comes converted.
-Decoded DecodeForExplaining(std::string_view raw, std::string& storage) {
-  return Decode(raw, storage, [](std::string_view) { return false; });
-}
-
 // The usual output, gathered apart while the explanation is written, after
 // its heading.
 void WriteUsualOutput(Output& out, const Output& usual) {
@@ -87,17 +81,7 @@ int RunExplained(const std::vector<std::string_view>& args, LineReader& input, O
   if (!args.empty()) {
     std::string copy, storage;
     std::vector<Piece> pieces;
-    LineBuffer text;
-    try {
-      text = PaddedCopy(args[0], copy);
-    } catch (const std::bad_alloc&) {
-      ReportTextOutOfMemory(run, storage);
-    }
-    if (!run.stop) {
-      Decoded line = DecodeForExplaining(text, storage);
-      if (line.sets_encoding) usual.SetEncoding(line.encoding);
-      ExplainDecoded(run, text, line, storage, pieces);
-    }
+    std::string_view text = ExplainArgument(run, args[0], copy, storage, pieces);
     out.SetEncoding(usual.encoding());
     WriteExplanation(out, text, pieces);
   } else {

@@ -137,6 +137,47 @@ def test_stubs_name_what_the_module_has():
     assert teku.__version__ == os.environ["TEKU_VERSION"]
 
 
+@pytest.mark.parametrize(
+    "text,expected",
+    [("3と4をプラス", [("3", "number", 3, 1, None), ("と", "skipped", None, 0, None), ("4", "number", 4, 2, None),
+                      ("を", "skipped", None, 0, None), ("プラス", "skipped", None, 0, None)]),
+     ("1を3でわる", [("1", "number", 1, 1, None), ("を", "skipped", None, 0, None), ("3", "number", 3, 2, None),
+                    ("で", "skipped", None, 0, None), ("わる", "word", None, 1, None)]),
+     ("たす 5", [("たす", "word", None, 0, "スタックが空です"), (" ", "skipped", None, 0, None),
+                ("5", "number", None, 0, None)])],
+)
+def test_explain_gives_the_pieces(text, expected):
+    pieces = teku.explain(text)
+    assert [(p.text, p.kind, p.value, p.depth, p.report) for p in pieces] == expected
+    assert all(text[p.begin:p.end] == p.text for p in pieces)
+    # After the report nothing is evaluated.
+    assert [p.evaluated for p in pieces] == [True] * (len(pieces) - (2 if expected[0][4] else 0)) + \
+        [False] * (2 if expected[0][4] else 0)
+
+
+def test_explain_words_and_exact_values():
+    pieces = teku.explain("0.1 円周率 たす")
+    c = teku.Conversation()
+    c.feed("0.1")
+    assert pieces[0].value == c.stack_exact[0]
+    assert [p.op for p in pieces if p.kind == "word"] == [25, 1]  # 円周率, たす
+    assert isinstance(pieces[0], teku.Piece)
+
+
+def test_explain_bytes_gives_byte_offsets():
+    pieces = teku.explain(SJIS_ADD)
+    assert [(p.text, p.begin, p.end) for p in pieces] == [
+        (b"3", 0, 1), ("と".encode("cp932"), 1, 3), (b"4", 3, 4), ("を".encode("cp932"), 4, 6),
+        ("たす".encode("cp932"), 6, 10)]
+
+
+@pytest.mark.parametrize("text", ["3と4をプラス", "{税込み}100 表示（小計）8 かけて3をたす", "3をたして4", "1 2 全表示 3"])
+def test_explain_pieces_are_the_rows_of_the_program(text):
+    table = program(["--explain", text]).decode("utf-8").split("── 通常の出力 ──")[0]
+    rows = [line.split("」")[0][1:] for line in table.splitlines()[1:] if line.startswith("「")]
+    assert rows == [p.text for p in teku.explain(text) if p.text.strip(" \u3000")]
+
+
 def readme_block(heading, language):
     text = (pathlib.Path(os.environ["TEKU_SOURCE_DIR"]) / "README.md").read_text()
     section = text.split(f"\n## {heading}\n", 1)[1].split("\n## ", 1)[0]
