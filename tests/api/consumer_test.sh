@@ -33,7 +33,7 @@ soname=$(objdump -p "$libdir/libteku.so.$version" | awk '$1 == "SONAME" { print 
 [ -f "$libdir/pkgconfig/teku.pc" ] || fail "no teku.pc"
 # The shared library exports the public interface and nothing else.
 others=$(nm -DC --defined-only "$libdir/libteku.so.$version" | awk '$2 ~ /^[TtWDBVuR]$/' |
-  grep -v ' teku::\(Evaluate\|VersionString\|Conversation\)' || true)
+  grep -v ' teku::\(Evaluate\|VersionString\|Conversation\|Explain\)' || true)
 [ -z "$others" ] || fail "the shared library exports more than its interface: $others"
 
 expr='1を3でわって3をかける'
