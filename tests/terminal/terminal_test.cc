@@ -68,8 +68,10 @@ class Terminal {
   // Starts teku on a new pseudo-terminal; false when none can be made.
   // `lang` is the value of LANG, or nullptr for none at all (the C locale).
   // `err` and `out`, when given, are files that standard error and standard
-  // output go to instead of the terminal. teku runs in dir().
-  bool Start(const char* lang = "C.UTF-8", const char* err = nullptr, const char* out = nullptr) {
+  // output go to instead of the terminal. teku runs in dir(), with `arg` as
+  // its one argument when given.
+  bool Start(const char* lang = "C.UTF-8", const char* err = nullptr, const char* out = nullptr,
+             const char* arg = nullptr) {
     char dir[] = "/tmp/teku-terminal-XXXXXX";
     if (mkdtemp(dir) == nullptr) return false;
     home_ = dir;
@@ -97,7 +99,7 @@ class Terminal {
         if (f < 0 || dup2(f, fd) < 0) _exit(126);
         close(f);
       }
-      execl(TEKU_BINARY, "teku", static_cast<char*>(nullptr));
+      execl(TEKU_BINARY, "teku", arg, static_cast<char*>(nullptr));
       _exit(127);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -448,6 +450,26 @@ TEST(Terminal, LinesInTheLocaleEncoding) {
   std::string plain = Plain(t.output());
   EXPECT_EQ(Count(plain, "teku: \x8C\x76\x8E\x5A\x82\xB7\x82\xE9"), 1u) << plain;  // teku: 計算する
   EXPECT_EQ(Count(plain, "teku: \x95\x5D\x89\xBF\x82\xF0"), 1u) << plain;          // teku: 評価を
+}
+
+// teku --explain at a terminal reads typed lines as conversation mode does,
+// with readline, and explains each line once it is typed.
+TEST(Terminal, ExplainReadsTypedLines) {
+  Terminal t;
+  if (!t.Start("C.UTF-8", nullptr, nullptr, "--explain")) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_TRUE(t.WaitForLine(1)) << t.output();
+  t.Type(std::string("3と4をプラス") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput("「プラス」  読み飛ばし")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("たす たす") + kEnter);  // 7, then たす on one value
+  ASSERT_TRUE(t.WaitForOutput("報告「スタックが空です」")) << t.output();
+  t.Type("\x04");
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_EQ(Count(plain, kStartLineUtf8), 1u) << plain;
+  EXPECT_EQ(Count(plain, kStopHintUtf8), 1u) << plain;
+  EXPECT_NE(plain.find("── 1 行目 ──\n"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("── 通常の出力 ──\nスタックが空です\n"), std::string::npos) << plain;
 }
 
 }  // namespace
