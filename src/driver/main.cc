@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/run.h"
@@ -36,6 +37,33 @@ void ReportFailure(const char* reason, size_t size) {
   _exit(1);
 }
 
+// The reason of a failed standard stream in the language of the locale's
+// messages: RunProgram gives strerror's text in the C locale, and the
+// stream still holds its errno. The locale is set only now, and only
+// LC_MESSAGES of it: a run that succeeds looks up no locale, and numbers,
+// character classes and encodings stay those of the C locale, which teku's
+// own code relies on. The C library's messages are asked for in UTF-8,
+// whatever the locale's codeset (they need no LC_CTYPE so), and converted
+// for a Shift-JIS locale.
+void InLocaleLanguage(std::string& error, const teku::Output& out, const teku::LineReader& input) {
+  const std::pair<const char*, int> streams[] = {{"standard output: ", out.error()},
+                                                 {"standard input: ", input.error()}};
+  for (auto [prefix, err] : streams) {
+    if (err == 0 || error.rfind(prefix, 0) != 0) continue;
+    try {
+      setlocale(LC_MESSAGES, "");
+      bind_textdomain_codeset("libc", "UTF-8");
+      std::string reason = std::string(prefix) + std::strerror(err);
+      if (teku::LocaleEncoding() == teku::Encoding::kShiftJis && teku::IsValidUtf8(reason))
+        reason = teku::Utf8ToCp932(reason);
+      error = std::move(reason);
+    } catch (...) {
+      // The reason as it was.
+    }
+    return;
+  }
+}
+
 int Run(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   teku::LineReader input(0);
@@ -46,14 +74,7 @@ int Run(int argc, char** argv) {
   std::string error;
   int status = teku::RunProgram(args, input, out, error);
   if (status != 0) {
-    // The reason is the C library's, in UTF-8 (see main); a Shift-JIS
-    // locale reads it in Shift-JIS.
-    if (teku::LocaleEncoding() == teku::Encoding::kShiftJis && !teku::IsAscii(error) && teku::IsValidUtf8(error)) {
-      try {
-        error = teku::Utf8ToCp932(error);
-      } catch (...) {
-      }
-    }
+    InLocaleLanguage(error, out, input);
     ReportFailure(error.data(), error.size());
   }
   return status;
@@ -65,13 +86,6 @@ int main(int argc, char** argv) {
   // A reader that goes away is a failed write like any other: reported, and
   // the run ends with status 1, rather than the process killed by SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
-  // The reasons of "teku: <reason>" (strerror) in the language of the
-  // locale, and nothing else of it: numbers, character classes and the
-  // encoding stay those of the C locale, which teku's own code relies on.
-  // The C library's messages come in UTF-8 whatever the locale's codeset,
-  // so that they need no LC_CTYPE; Run converts them for a Shift-JIS one.
-  setlocale(LC_MESSAGES, "");
-  bind_textdomain_codeset("libc", "UTF-8");
   std::set_terminate(NoMemoryForException);
   // Memory that runs out before the run has any output (the argument
   // vector, the buffers) has nowhere to be reported in order but here.
