@@ -45,13 +45,13 @@ mkdir -p "$work"
 cmake --install "$build" --prefix "$work/install" --component Program >/dev/null
 teku="$work/install/bin/teku"
 if [ $quick -eq 1 ]; then
-  arith_lines=100000 func_lines=20000 prose_bytes=5000000 startups=30 startup_rounds=15
+  arith_lines=100000 func_lines=20000 prose_bytes=5000000 natural_lines=100000 startups=30 startup_rounds=15
   word_n=214748365 word_r=214748364 chain_runs=3
 else
-  arith_lines=1000000 func_lines=200000 prose_bytes=50000000 startups=300 startup_rounds=45
+  arith_lines=1000000 func_lines=200000 prose_bytes=50000000 natural_lines=1000000 startups=300 startup_rounds=45
   word_n=2147483647 word_r=2147483646 chain_runs=3
 fi
-"$bench/teku_make_workloads" "$work" $arith_lines $func_lines $prose_bytes
+"$bench/teku_make_workloads" "$work" $arith_lines $func_lines $prose_bytes $natural_lines
 iconv -f UTF-8 -t CP932 "$work/arith.utf8.txt" >"$work/arith.sjis.txt"
 iconv -f UTF-8 -t CP932 "$work/func.utf8.txt" >"$work/func.sjis.txt"
 # The Shift-JIS prose is about as large as the UTF-8 prose.
@@ -85,6 +85,8 @@ printf '  teku func   %s\n' "$("$teku" <"$work/func.utf8.txt")"
 printf '  bc func     %s\n' "$(bc -l <"$work/func.bc")"
 printf '  calc func   %s\n' "$(calc -q -p <"$work/func.calc")"
 printf '  teku prose  %s\n' "$("$teku" <"$work/prose.utf8.txt")"
+printf '  teku natural (ASCII digits)       %s\n' "$("$teku" <"$work/natural.utf8.txt")"
+printf '  teku natural (10%% full-width)     %s\n' "$("$teku" <"$work/natural-wide.utf8.txt")"
 
 csv="$work/results"
 mkdir -p "$csv"
@@ -226,4 +228,11 @@ run word "$chain_runs" \
 w_teku=$(mean word 1) w_chain=$(mean word 2)
 echo "  teku $(ms "$w_teku")   plain C++ chain $(ms "$w_chain")"
 echo "  teku / chain = $(ratio "$w_teku" "$w_chain")   (target about 1)"
+echo "== 6. natural sentences, $natural_lines lines, every tenth with full-width digits against none"
+rounds natural 7 "$work/natural.utf8.txt $work/natural-wide.utf8.txt" \
+  "sh -c 'exec $teku <$work/natural-wide.utf8.txt'" \
+  "sh -c 'exec $teku <$work/natural.utf8.txt'"
+n_wide=$(mean natural 1) n_ascii=$(mean natural 2)
+echo "  full-width $(ms "$n_wide")   ASCII $(ms "$n_ascii")"
+echo "  full-width / ASCII = $(ratio "$n_wide" "$n_ascii")   (target <= 1.1)"
 echo "hyperfine logs and CSV files: $csv"

@@ -2,7 +2,7 @@
 // compare.sh makes the Shift-JIS copies with iconv) and for the peers dc,
 // bc and calc. The same calculation goes to every program.
 //
-//   teku_make_workloads DIR [ARITH_LINES FUNC_LINES PROSE_BYTES]
+//   teku_make_workloads DIR [ARITH_LINES FUNC_LINES PROSE_BYTES [NATURAL_LINES]]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -104,22 +104,70 @@ void Prose(const std::string& dir, const char* name, long bytes) {
   Close(f);
 }
 
+// The digits (and points) of a text in full width: ０ ... ９ and ．, as a
+// Japanese writer may type them.
+std::string FullWidth(const std::string& ascii) {
+  std::string s;
+  for (char c : ascii) {
+    if (c >= '0' && c <= '9') {
+      s += "\xEF\xBC";
+      s += static_cast<char>(0x90 + (c - '0'));
+    } else if (c == '.') {
+      s += "．";
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
+
+// Workload 6: Japanese sentences about numbers, one a line, with the
+// arithmetic words in their running forms (たして, わって, かけて) among
+// particles and other words. The second file is the same but that every
+// tenth sentence writes its numbers in full-width characters (the pair of
+// files measures what those cost).
+void Natural(const std::string& dir, long lines) {
+  static const char* const kSentences[] = {
+      "%ldと%ldをたすといくつになりますか。",
+      "%ldを%ldでわって%ld.5をかけると答えが出ます。",
+      "りんごが%ld個とみかんが%ld個あるので、たしてから%ld個ずつ配ります。",
+      "%ld円の品物を%ld個買うと、かけた金額を払うことになる。",
+      "%ld.25から%ldをひいて、その答えに%ldをかけてみよう。",
+  };
+  FILE* ascii = Open(dir, "natural.utf8.txt");
+  FILE* wide = Open(dir, "natural-wide.utf8.txt");
+  char line[256];
+  for (long i = 0; i < lines; ++i) {
+    long a = 1 + i % 997, b = 2 + i % 13, c = 3 + i % 89;
+    std::snprintf(line, sizeof line, kSentences[i % 5], a, b, c);
+    std::string text = std::string(line) + "\n";
+    std::fputs(text.c_str(), ascii);
+    // One in each ten lines, at a place that moves from ten to ten, so that
+    // every sentence takes its turn.
+    std::fputs((i % 10 == i / 10 % 10 ? FullWidth(text) : text).c_str(), wide);
+  }
+  Close(ascii);
+  Close(wide);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 5) {
-    std::fprintf(stderr, "usage: %s DIR [ARITH_LINES FUNC_LINES PROSE_BYTES]\n", argv[0]);
+  if (argc != 2 && argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: %s DIR [ARITH_LINES FUNC_LINES PROSE_BYTES [NATURAL_LINES]]\n", argv[0]);
     return 2;
   }
   std::string dir = argv[1];
-  long arith = argc == 5 ? std::atol(argv[2]) : 1000000;
-  long func = argc == 5 ? std::atol(argv[3]) : 200000;
-  long prose = argc == 5 ? std::atol(argv[4]) : 50000000;
+  long arith = argc >= 5 ? std::atol(argv[2]) : 1000000;
+  long func = argc >= 5 ? std::atol(argv[3]) : 200000;
+  long prose = argc >= 5 ? std::atol(argv[4]) : 50000000;
+  long natural = argc == 6 ? std::atol(argv[5]) : 1000000;
   Arithmetic(dir, arith);
   Functions(dir, func);
   Prose(dir, "prose.utf8.txt", prose);
   // Three UTF-8 bytes of this prose become two Shift-JIS bytes: the source
   // of a Shift-JIS file of about the same size.
   Prose(dir, "prose-for-sjis.utf8.txt", prose / 2 * 3);
+  Natural(dir, natural);
   return 0;
 }

@@ -58,6 +58,17 @@ configure_asan() {
 run_ctest() {
   (cd "$1" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j"$jobs")
 }
+# The build with the fewest ties to the platform: no readline, and the
+# portable form of the byte-wise tests (src/driver/simd.h). Its suite leaves
+# out the tests that build teku once more with options of their own (the
+# Debian package, ThreadSanitizer, the Python module).
+configure_plain() {
+  cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKU_READLINE=OFF -DTEKU_SIMD=OFF &&
+    ninja -C build-plain -j"$jobs"
+}
+run_plain_ctest() {
+  (cd build-plain && ctest --output-on-failure --no-tests=error -j"$jobs" -E '^(teku_package|teku_api_tsan|teku_python)$')
+}
 
 if stage deps scripts/deps.sh test; then
   if stage build configure_build; then
@@ -74,13 +85,20 @@ if stage deps scripts/deps.sh test; then
   else
     skip asan-ctest asan-build
   fi
+  if stage plain-build configure_plain; then
+    stage plain-ctest run_plain_ctest
+    totals="$totals$(ctest_totals plain-ctest)
+"
+  else
+    skip plain-ctest plain-build
+  fi
   if [ -x fuzz/run.sh ]; then
     stage fuzz fuzz/run.sh 60
     totals="${totals}fuzz: $(grep -E '^Done [0-9]+ runs' "$logs/fuzz.log" | tail -1)
 "
   fi
 else
-  for s in build ctest asan-build asan-ctest fuzz; do skip "$s" deps; done
+  for s in build ctest asan-build asan-ctest plain-build plain-ctest fuzz; do skip "$s" deps; done
 fi
 
 printf '%s' "$totals"

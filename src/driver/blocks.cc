@@ -1,11 +1,10 @@
 #include "driver/blocks.h"
 
-#include <emmintrin.h>
-
 #include <new>
 
 #include "driver/evaluate.h"
 #include "driver/sentence.h"
+#include "driver/simd.h"
 
 namespace teku {
 namespace {
@@ -19,24 +18,21 @@ template <bool kUtf8>
 LineBuffer EvaluateLines(RunState& run, LineBuffer block, const char*& next) {
   const unsigned char* p = Front(block);
   const unsigned char* const block_end = p + block.size();
-  const __m128i lf = _mm_set1_epi8('\n');
   next = reinterpret_cast<const char*>(p);
   while (p < block_end && !run.stop && !run.out.failed()) {
     // A line of fewer than 16 bytes (an LF among them) is left to the
     // line-by-line reading.
-    __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(head, lf)) != 0) break;
+    const char* head = reinterpret_cast<const char*>(p);
+    if (simd::BytesEqual(head, '\n') != 0) break;
     if constexpr (!kUtf8) {
-      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(head));
-      if (high == 0 || p[__builtin_ctz(high)] >= 0xC2) break;
+      uint32_t high = simd::HighBytes(head);
+      if (high == 0 || p[simd::LowestBit(high)] >= 0xC2) break;
     }
     // The block ends with an LF, so the search stops within it.
     const unsigned char* end = p + 16;
-    unsigned at;
-    while ((at = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end)), lf)))) == 0)
-      end += 16;
-    end += __builtin_ctz(at);
+    uint32_t at;
+    while ((at = simd::BytesEqual(reinterpret_cast<const char*>(end), '\n')) == 0) end += 16;
+    end += simd::LowestBit(at);
     next = reinterpret_cast<const char*>(end + 1);
     LineBuffer line(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
     if constexpr (kUtf8) {

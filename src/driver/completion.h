@@ -37,7 +37,7 @@ std::string_view CommonBeginning(const std::vector<std::string_view>& words, Enc
 size_t DisplayWidth(std::string_view word, Encoding encoding);
 
 // Makes readline's Tab complete words as above, in the locale's encoding.
-// Does nothing when teku is built without readline.
+// (A build without readline has no completion: this file is not built.)
 void UseWordCompletion();
 
 }  // namespace teku

@@ -1,12 +1,10 @@
 #include "driver/decode.h"
 
-#include <immintrin.h>
-#include <cpuid.h>
-
 #include <atomic>
 #include <new>
 
 #include "driver/quick_decode.h"
+#include "driver/simd.h"
 #include "text/texts.h"
 #include "text/line_buffer.h"
 #include "text/placement.h"
@@ -32,21 +30,14 @@ template <int kBits>
   owed = o >> kBits;
 }
 
-// Signed compares: 0x80 ... 0xBF (continuation bytes) are -128 ... -65, the
-// leads E1 ... EF are -31 ... -17.
 [[gnu::always_inline]] inline void CheckBlock16(const char* p, uint64_t in_text, uint64_t& owed, uint64_t& bad) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  uint64_t high = static_cast<uint32_t>(_mm_movemask_epi8(v)) & in_text;
-  uint64_t cont = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))) & in_text;
-  __m128i e1_ef = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))),
-                                   _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-32)),
-                                                 _mm_cmplt_epi8(v, _mm_set1_epi8(-16))));
-  CheckMasks<16>(high, cont, static_cast<uint32_t>(_mm_movemask_epi8(e1_ef)), owed, bad);
+  simd::Utf8Classes c = simd::ClassifyUtf8(p);
+  CheckMasks<16>(c.high & in_text, c.cont & in_text, c.three, owed, bad);
 }
 
 }  // namespace
 
-size_t DirectUtf8BlocksSse2(const char* p, size_t n) {
+size_t DirectUtf8Blocks16(const char* p, size_t n) {
   uint64_t owed = 0, bad = 0;
   size_t i = 0;
   for (; n - i >= 16; i += 16) {
@@ -56,36 +47,21 @@ size_t DirectUtf8BlocksSse2(const char* p, size_t n) {
   return i;
 }
 
+#if TEKU_SIMD_AVX2
 // The same thirty-two bytes at a time, for processors that have AVX2.
-[[gnu::target("avx2")]] size_t DirectUtf8BlocksAvx2(const char* p, size_t n) {
-  const __m256i below_c0 = _mm256_set1_epi8(-64), above_e0 = _mm256_set1_epi8(-32),
-                below_f0 = _mm256_set1_epi8(-16), ed = _mm256_set1_epi8(static_cast<char>(0xED));
+TEKU_AVX2_FUNCTION size_t DirectUtf8Blocks32(const char* p, size_t n) {
   uint64_t owed = 0, bad = 0;
   size_t i = 0;
   for (; n - i >= 32; i += 32) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    uint64_t high = static_cast<uint32_t>(_mm256_movemask_epi8(v));
-    uint64_t cont = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below_c0, v)));
-    __m256i e1_ef = _mm256_andnot_si256(
-        _mm256_cmpeq_epi8(v, ed), _mm256_and_si256(_mm256_cmpgt_epi8(v, above_e0), _mm256_cmpgt_epi8(below_f0, v)));
-    CheckMasks<32>(high, cont, static_cast<uint32_t>(_mm256_movemask_epi8(e1_ef)), owed, bad);
+    simd::Utf8Classes c = simd::avx2::ClassifyUtf8(p + i);
+    CheckMasks<32>(c.high, c.cont, c.three, owed, bad);
     if (bad != 0) break;
   }
   return i;
 }
+#endif
 
-// Asked once, when a buffer is first checked: a CPUID costs a virtual machine
-// dearly, and libgcc's own check would ask at every start-up.
-bool HasAvx2() {
-  unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
-  // The system must save the YMM registers (XCR0 bits 1 and 2).
-  unsigned lo, hi;
-  asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  if ((lo & 6) != 6) return false;
-  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
-}
-
+#if TEKU_SIMD_AVX2
 namespace {
 
 using BlocksFunction = size_t (*)(const char*, size_t);
@@ -96,12 +72,19 @@ size_t ChooseDirectUtf8Blocks(const char* p, size_t n);
 std::atomic<BlocksFunction> direct_utf8_blocks{ChooseDirectUtf8Blocks};
 
 size_t ChooseDirectUtf8Blocks(const char* p, size_t n) {
-  BlocksFunction f = HasAvx2() ? DirectUtf8BlocksAvx2 : DirectUtf8BlocksSse2;
+  BlocksFunction f = simd::HasAvx2() ? DirectUtf8Blocks32 : DirectUtf8Blocks16;
   direct_utf8_blocks.store(f, std::memory_order_relaxed);
   return f(p, n);
 }
 
 }  // namespace
+
+size_t DirectUtf8Blocks(const char* p, size_t n) {
+  return direct_utf8_blocks.load(std::memory_order_relaxed)(p, n);
+}
+#else
+size_t DirectUtf8Blocks(const char* p, size_t n) { return DirectUtf8Blocks16(p, n); }
+#endif
 
 // Bytes past the end of the text are masked off, so a character cut short
 // at the end leaves continuation bytes owed.
@@ -113,10 +96,6 @@ TEKU_STARTUP_CODE bool IsDirectUtf8(std::string_view s) {
   for (; n - i >= 16; i += 16) CheckBlock16(p + i, 0xFFFF, owed, bad);
   if (i < n) CheckBlock16(p + i, (uint64_t{1} << (n - i)) - 1, owed, bad);
   return (owed | bad) == 0;
-}
-
-size_t DirectUtf8Blocks(const char* p, size_t n) {
-  return direct_utf8_blocks.load(std::memory_order_relaxed)(p, n);
 }
 
 Decoded DecodeUtf8(std::string_view raw, std::string& storage) {

@@ -2,13 +2,11 @@
 #ifndef TEKU_DRIVER_DECODE_H_
 #define TEKU_DRIVER_DECODE_H_
 
-#include <emmintrin.h>
-
 #include <algorithm>
-
 #include <string>
 #include <string_view>
 
+#include "driver/simd.h"
 #include "text/encoding.h"
 #include "text/texts.h"
 
@@ -41,10 +39,9 @@ inline Decoded Decode(std::string_view raw, std::string& storage);
 inline size_t AsciiPrefix(std::string_view s) {
   const size_t n = s.size();
   for (size_t i = 0; i < n; i += 16) {
-    unsigned high =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i))));
+    uint32_t high = simd::HighBytes(s.data() + i);
     if (high != 0) {
-      size_t j = i + static_cast<size_t>(__builtin_ctz(high));
+      size_t j = i + simd::LowestBit(high);
       return j < n ? j : n;
     }
   }
@@ -70,12 +67,13 @@ bool IsDirectUtf8(std::string_view s);
 // a text IsDirectUtf8 accepts.
 size_t DirectUtf8Blocks(const char* p, size_t n);
 
-// The two forms DirectUtf8Blocks chooses between, sixteen and thirty-two
-// bytes at a time (the second only where the processor has AVX2), for the
-// tests.
-size_t DirectUtf8BlocksSse2(const char* p, size_t n);
-size_t DirectUtf8BlocksAvx2(const char* p, size_t n);
-bool HasAvx2();
+// The forms DirectUtf8Blocks chooses between, for the tests: sixteen bytes
+// at a time, and where there is an AVX2 form (simd.h) and the processor has
+// AVX2 (simd::HasAvx2), thirty-two.
+size_t DirectUtf8Blocks16(const char* p, size_t n);
+#if TEKU_SIMD_AVX2
+size_t DirectUtf8Blocks32(const char* p, size_t n);
+#endif
 
 // Decode for a text that may be UTF-8 (its first byte of 0x80 or above can
 // begin a UTF-8 character).

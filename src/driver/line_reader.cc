@@ -1,7 +1,7 @@
 #include "driver/line_reader.h"
 
-#include "driver/completion.h"
 #include "driver/decode.h"
+#include "driver/simd.h"
 #include "text/encoding.h"
 #include "text/line_buffer.h"
 
@@ -20,6 +20,8 @@
 #ifdef TEKU_HAVE_READLINE
 #include <readline/history.h>
 #include <readline/readline.h>
+
+#include "driver/completion.h"
 #endif
 
 namespace teku {
@@ -34,9 +36,9 @@ size_t FindLineEnd(std::string_view s, size_t from) {
   const unsigned char* p = begin + from;
   const unsigned char* const end = begin + s.size();
   while (end - p >= 16) {
-    unsigned low = LineEndCandidates(reinterpret_cast<const char*>(p));
+    uint32_t low = LineEndCandidates(reinterpret_cast<const char*>(p));
     while (low != 0) {
-      const unsigned char* q = p + __builtin_ctz(low);
+      const unsigned char* q = p + simd::LowestBit(low);
       if (EndsLine(*q)) return static_cast<size_t>(q - begin);
       low &= low - 1;
     }
@@ -49,11 +51,9 @@ size_t FindLineEnd(std::string_view s, size_t from) {
 // The first CR or 0x1A in b[from, to), or to, sixteen bytes at a time; the
 // bytes up to sixteen past `to` must be readable.
 size_t FindCrOrEof(const char* b, size_t from, size_t to) {
-  const __m128i cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8('\x1A');
   for (size_t i = from; i < to; i += 16) {
-    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, cr), _mm_cmpeq_epi8(w, eof))));
-    if (hit != 0) return std::min(i + static_cast<size_t>(__builtin_ctz(hit)), to);
+    uint32_t hit = simd::BytesEqualEither(b + i, '\r', '\x1A');
+    if (hit != 0) return std::min(i + simd::LowestBit(hit), to);
   }
   return to;
 }
@@ -61,8 +61,8 @@ size_t FindCrOrEof(const char* b, size_t from, size_t to) {
 }  // namespace
 
 bool LineReader::UseTerminal() {
+  if (fd_ != 0 || !isatty(0)) return false;
 #ifdef TEKU_HAVE_READLINE
-  if (fd_ != 0) return false;
   FILE* echo = isatty(1) ? stdout : isatty(2) ? stderr : nullptr;
   if (echo == nullptr) return false;
   // Only readline looks at the locale: it needs the character type to move
@@ -77,11 +77,10 @@ bool LineReader::UseTerminal() {
   rl_outstream = echo;
   rl_readline_name = "teku";
   UseWordCompletion();
-  terminal_ = true;
-  return true;
-#else
-  return false;
+  readline_ = true;
 #endif
+  typed_ = true;
+  return true;
 }
 
 // One line from readline, with an LF after it, appended to the buffer; false
@@ -117,7 +116,7 @@ bool LineReader::FillFromTerminal() {
 
 bool LineReader::Fill() {
   if (ended_) return false;
-  if (terminal_) return FillFromTerminal();
+  if (readline_) return FillFromTerminal();
   if (fd_ < 0) {
     ended_ = true;
     return false;
@@ -222,7 +221,7 @@ bool LineReader::CheckDirectUtf8(std::string_view line) {
 // 0x1A (of the checked run, for UTF-8): the lines in it end at LF, and
 // within the run.
 std::string_view LineReader::Block(bool direct_utf8) {
-  if (fd_ < 0 || terminal_ || done_ || skip_lf_ || pos_ >= len_) return {};
+  if (fd_ < 0 || readline_ || done_ || skip_lf_ || pos_ >= len_) return {};
   const char* const b = buffer_.data();
   if (pos_ < block_from_ || pos_ >= block_to_ || direct_utf8 != block_utf8_) {
     size_t limit = len_;
@@ -289,7 +288,7 @@ LineReader::Status LineReader::NextInTurn(std::string_view& line) {
     }
     scanned = end;
     if (!Fill()) {
-      if (too_long_ && terminal_) {
+      if (too_long_ && readline_) {
         too_long_ = false;  // readline has taken the whole line already
         return kTooLong;
       }

@@ -4,22 +4,18 @@
 #ifndef TEKU_DRIVER_LINE_READER_H_
 #define TEKU_DRIVER_LINE_READER_H_
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "driver/simd.h"
 
 namespace teku {
 
 // The bytes of p[0 .. 16) that may end a line, one bit each: those up to
 // 0x1A (LF, CR and 0x1A are the only ones that matter among them), so that
 // text and Shift-JIS bytes pass sixteen at a time.
-inline unsigned LineEndCandidates(const char* p) {
-  __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // b <= 0x1A exactly where min(b, 0x1A) == b.
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1A)), w)));
-}
+inline uint32_t LineEndCandidates(const char* p) { return simd::BytesAtMost(p, 0x1A); }
 
 class LineReader {
  public:
@@ -32,13 +28,16 @@ class LineReader {
   // the padding of kLinePadding (the lines handed out are views into them).
   explicit LineReader(std::string_view bytes) : fd_(-1), memory_(bytes) {}
 
-  // Reads standard input through GNU readline: line editing, in-session
-  // history, no prompt, no history file. The typed text passes through the
-  // same line ends as any other input. Returns false, and changes nothing,
-  // when teku was built without readline or when neither standard output nor
-  // standard error is a terminal to echo on.
+  // Takes standard input, a terminal, to be typed at. With GNU readline the
+  // lines are read through it: line editing, in-session history, no prompt,
+  // no history file; teku built without readline reads them plainly, as
+  // the terminal hands them over. The typed text passes through the same
+  // line ends as any other input. Returns false, and changes nothing, when
+  // standard input is no terminal or, with readline, when neither standard
+  // output nor standard error is a terminal to echo on.
   bool UseTerminal();
-  bool terminal() const { return terminal_; }
+  // Whether the lines are typed at a terminal (UseTerminal has taken it).
+  bool terminal() const { return typed_; }
 
   // The next line, without its line end, valid until the next call, with
   // the padding of kLinePadding after it. kEnd
@@ -78,8 +77,8 @@ class LineReader {
     const char* p = buffer_.data() + pos_;
     const size_t n = len_ - pos_;
     for (size_t i = 0; i < n; i += 16) {
-      for (unsigned low = LineEndCandidates(p + i); low != 0; low &= low - 1) {
-        size_t j = i + static_cast<size_t>(__builtin_ctz(low));
+      for (uint32_t low = LineEndCandidates(p + i); low != 0; low &= low - 1) {
+        size_t j = i + simd::LowestBit(low);
         if (j >= n) return false;
         if (p[j] == '\n') {
           line = std::string_view(p, j);
@@ -96,7 +95,8 @@ class LineReader {
   bool Fill();  // reads more; false at the end or on an error
   bool FillFromTerminal();
   int fd_;
-  bool terminal_ = false;
+  bool typed_ = false;
+  bool readline_ = false;  // the lines come from readline
   std::string_view memory_;
   // Bytes read and not yet taken are buffer_[pos_, len_); the string's own
   // size is the room there is, so that refilling never clears memory.

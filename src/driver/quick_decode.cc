@@ -1,11 +1,10 @@
 #include "driver/quick_decode.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "driver/simd.h"
 #include "text/texts.h"
 #include "reading/word_table.h"
 #include "text/line_buffer.h"
@@ -64,9 +63,8 @@ size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result) {
       // the pointers advance by the part of them that is ASCII (the padding
       // after the text makes every load a whole one).
       for (;;) {
-        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
-        size_t n = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(w)) | 0x10000u));
+        uint32_t high = simd::CopyAndHighBytes(o, reinterpret_cast<const char*>(p));
+        size_t n = simd::LowestBit(high | 0x10000u);
         size_t left = static_cast<size_t>(end - p);
         if (n >= left) {
           o += left;

@@ -1,7 +1,5 @@
 #include "driver/sentence.h"
 
-#include <emmintrin.h>
-
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -69,10 +67,15 @@ constexpr Kinds kKinds = BuildKinds();
 // three-byte character, looked up by its code point. A character's kind is
 // that of its Shift-JIS code, so the two loops read the same things from a
 // text and its conversion; so is whether it takes a number further.
+// The digits, points and commas beyond ASCII (０ ... ９ ． ， and 。 、) lie
+// in two blocks of 256 code points, U+FF00 ... and U+3000 ...: what each
+// stands for in a number is looked up there.
 struct Utf8Kinds {
   std::array<uint8_t, 256> byte{};
   std::array<uint8_t, 65536> three{};
   std::array<uint64_t, 65536 / 64> continues_number{};
+  std::array<char, 256> full_width_ascii{};  // U+FF00 ...
+  std::array<char, 256> kana_ascii{};        // U+3000 ...
 };
 
 constexpr Utf8Kinds BuildUtf8Kinds() {
@@ -82,7 +85,10 @@ constexpr Utf8Kinds BuildUtf8Kinds() {
     const evaluated_chars::Entry e = kEvaluatedChars.entries[i];
     if (e.code_point < 0x800) continue;  // no three-byte form
     k.three[e.code_point] = kKinds.two_byte[e.sjis];
-    if (NumberCharOfCode(e.sjis).flags & number_chars::kContinues) k.continues_number[e.code_point / 64] |= uint64_t{1} << (e.code_point % 64);
+    const number_chars::Char n = NumberCharOfCode(e.sjis);
+    if (n.flags & number_chars::kContinues) k.continues_number[e.code_point / 64] |= uint64_t{1} << (e.code_point % 64);
+    if (e.code_point >> 8 == 0xFF) k.full_width_ascii[e.code_point & 0xFF] = n.ascii;
+    if (e.code_point >> 8 == 0x30) k.kana_ascii[e.code_point & 0xFF] = n.ascii;
   }
   return k;
 }
@@ -102,6 +108,16 @@ static_assert([] {
   return true;
 }());
 static_assert(kWordTable[Index(OpCode::kShow) - 1].utf8 == "表示");
+// Every character that stands for a digit, point or comma has its UTF-8
+// form in one of the two blocks above.
+static_assert([] {
+  for (size_t i = 0; i < kEvaluatedChars.size; ++i) {
+    const evaluated_chars::Entry e = kEvaluatedChars.entries[i];
+    if (e.code_point >= 0x80 && NumberCharOfCode(e.sjis).ascii && e.code_point >> 8 != 0xFF && e.code_point >> 8 != 0x30)
+      return false;
+  }
+  return true;
+}());
 
 inline LineBuffer View(const unsigned char* p, const unsigned char* end) {
   return LineBuffer(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
@@ -125,11 +141,13 @@ inline Extended PlainValue(uint64_t whole, size_t after) {
 // CharKind gives when HasWholeChar says the line holds it. Find matches the
 // words of a group, every one of which begins with such a character;
 // ContinuesPlainNumber says whether the text after plain digits takes the
-// number further.
+// number further; NumberChar gives the digit, '.' or ',' a character stands
+// for in a number (or 0) and its size.
 //
 // Shift-JIS text is evaluated whole. UTF-8 text is handed back (kHandsBack)
 // at the first thing only the Shift-JIS reading takes: a number that is not
-// plain digits, a comment or 表示 (which writes the text after it back out).
+// plain (see ReadPlainNumber), a comment or 表示 (which writes the text after
+// it back out).
 struct ShiftJisText {
   static constexpr bool kHandsBack = false;
   static constexpr size_t kCharSize = 2;
@@ -144,6 +162,10 @@ struct ShiftJisText {
 
   [[gnu::always_inline]] static bool ContinuesPlainNumber(const unsigned char* q, const unsigned char* end) {
     return ContinuesNumberBeforeLineEnd(q, end);
+  }
+
+  static char NumberChar(const unsigned char* q, const unsigned char* end, size_t& size) {
+    return NumberCharAt(q, end, size).ascii;
   }
 };
 
@@ -168,6 +190,18 @@ struct Utf8Text {
     if (*q < 0x80) return kNumberChars.byte[*q].flags & number_chars::kContinues;
     unsigned cp = CodePoint(q);
     return kUtf8Kinds.continues_number[cp / 64] >> (cp % 64) & 1;
+  }
+
+  // A character within the text, or its line-end byte.
+  static char NumberChar(const unsigned char* q, const unsigned char*, size_t& size) {
+    if (*q < 0x80) {
+      size = 1;
+      return kNumberChars.byte[*q].ascii;
+    }
+    size = 3;
+    unsigned cp = CodePoint(q);
+    if (cp >> 8 == 0xFF) return kUtf8Kinds.full_width_ascii[cp & 0xFF];
+    return cp >> 8 == 0x30 ? kUtf8Kinds.kana_ascii[cp & 0xFF] : 0;
   }
 };
 
@@ -204,17 +238,74 @@ struct Held {
   Extended value() const { return PlainValue(whole, after); }
 };
 
-// A plain number at p (ASCII digits, at most one point) into `number`, its
-// digits as one integer and the count of them after the point: the end of
-// it, or nullptr (and number.is false) when there is more to the number
-// (signs, commas, full-width characters, exponents, long mantissas), which
-// is then the number reader's. The value is that of the reader: an exact
-// integer scaled once (PlainValue).
+// A plain number that is not ASCII digits alone, at p: digits of either
+// width with commas of any form (left out, as the number reader leaves them
+// out) and at most one point (. ． 。). The same terms and the same result
+// as ReadPlainNumber below: the end of the number, or nullptr, and the
+// digits as one integer shifted left by 3 beside the count after the point
+// (below 8). Kept out of line, so that the loop for ASCII digits stays as
+// small as it is, and its result comes back in two registers, so that the
+// loop's own number need not live in memory.
+struct WideNumber {
+  const unsigned char* end;
+  uint64_t whole_and_after;
+};
+
 template <typename Text>
+[[gnu::noinline]] WideNumber ReadWideNumber(const unsigned char* p, const unsigned char* end) {
+  uint64_t whole = 0;
+  size_t digits = 0, after = 0;
+  bool point = false;
+  const unsigned char* q = p;
+  for (;;) {
+    size_t size = 0;
+    const char c = Text::NumberChar(q, end, size);
+    if (c == 0) break;
+    q += size;
+    if (c == ',') continue;
+    if (c == '.') {
+      if (point) return {};  // the reader's to report
+      point = true;
+      continue;
+    }
+    if (++digits > 18) return {};
+    whole = whole * 10 + static_cast<unsigned>(c - '0');
+    after += point;
+  }
+  // Nothing but an exponent marker's letter can take the number further
+  // here (no digit: a sign, which is the reader's).
+  if (digits == 0 || after >= 8 || Text::ContinuesPlainNumber(q, end)) return {};
+  return {q, whole << 3 | after};
+}
+
+template <typename Text, bool kWide>
+[[gnu::always_inline]] inline const unsigned char* TakeWideNumber(const unsigned char* p, const unsigned char* end,
+                                                                 Held& number) {
+  if constexpr (!kWide) return nullptr;
+  WideNumber n = ReadWideNumber<Text>(p, end);
+  if (n.end != nullptr) {
+    number.whole = n.whole_and_after >> 3;
+    number.after = n.whole_and_after & 7;
+    number.is = true;
+  }
+  return n.end;
+}
+
+// A plain number at p into `number`, its digits as one integer and the count
+// of them after the point: the end of it, or nullptr (and number.is false)
+// when there is more to the number (signs, exponents, a second point, long
+// mantissas), which is then the number reader's. Plain is at most 18 digits
+// of either width, commas anywhere and at most one point with fewer than 8
+// digits after it; ASCII digits with at most one ASCII point are read here,
+// the rest by ReadWideNumber unless kWide is false (then nullptr for them:
+// a caller that keeps a value in an x87 register calls nothing, as every
+// call gives up the registers). The value is that of the reader: an exact
+// integer scaled once (PlainValue).
+template <typename Text, bool kWide = true>
 [[gnu::always_inline]] inline const unsigned char* ReadPlainNumber(const unsigned char* p, const unsigned char* end,
                                                                   Held& number) {
   number.is = false;
-  if (static_cast<unsigned>(*p - '0') > 9) return nullptr;
+  if (static_cast<unsigned>(*p - '0') > 9) return TakeWideNumber<Text, kWide>(p, end, number);
   uint64_t& whole = number.whole;
   size_t& after = number.after;
   // The line-end byte after the line ends these scans.
@@ -229,7 +320,8 @@ template <typename Text>
   // At most 18 digits (and a point), exact in a signed 64-bit integer
   // (longer ones wrap here, and go to the reader), and a scaling the plain
   // power table does in one step.
-  if (q - p > 18 || after >= 8 || Text::ContinuesPlainNumber(q, end)) return nullptr;
+  if (q - p > 18 || after >= 8) return nullptr;
+  if (Text::ContinuesPlainNumber(q, end)) return TakeWideNumber<Text, kWide>(p, end, number);
   number.is = true;
   return q;
 }
@@ -254,7 +346,8 @@ template <typename Text>
     if (!Next<Text>(q, end, kind)) return;
     if (!held.is) {
       if (kind != kNumber) return;
-      const unsigned char* after_number = ReadPlainNumber<Text>(q, end, held);
+      // A number beyond ASCII digits is left to the loop that called.
+      const unsigned char* after_number = ReadPlainNumber<Text, false>(q, end, held);
       if (after_number == nullptr) return;
       p = after_number;
       continue;
@@ -384,7 +477,11 @@ template <typename Text>
 
 }  // namespace
 
-void EvaluateLine(RunState& run, LineBuffer line) {
+// On a 64-byte boundary, so that where its scanning loop falls among the
+// lines of the processor's instruction caches no longer shifts with every
+// edit of the function: one such shift cost Shift-JIS prose 11% more cycles,
+// for the same instructions.
+[[gnu::aligned(64)]] void EvaluateLine(RunState& run, LineBuffer line) {
   const unsigned char* p = Front(line);
   EvaluateText<ShiftJisText>(run, p, p + line.size());
 }

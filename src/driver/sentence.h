@@ -13,7 +13,8 @@ void EvaluateLine(RunState& run, LineBuffer line);
 
 // Evaluates UTF-8 text that IsDirectUtf8 accepts, with the padding as above,
 // as EvaluateLine would its conversion to Shift-JIS, up to the first number
-// that is not plain ASCII digits, comment or 表示. Returns the text from
+// that is not plain (digits of either width, commas and at most one point;
+// see sentence.cc), comment or 表示. Returns the text from
 // there on, which is to be converted and given to EvaluateLine; empty when
 // the whole line has been evaluated or the stop flag is set.
 LineBuffer EvaluateUtf8Line(RunState& run, LineBuffer line);

@@ -1,7 +1,8 @@
 // The characters numbers are made of, in one table that every reader of
 // numbers looks at: the sentence loops (Shift-JIS and UTF-8 read as it is)
-// to tell where a number begins and whether plain digits go on, and the
-// number reader to turn a character into its ASCII form.
+// to tell where a number begins, whether plain digits go on and what a
+// digit, point or comma of either width stands for, and the number reader
+// to turn a character into its ASCII form.
 #ifndef TEKU_READING_NUMBER_CHARS_H_
 #define TEKU_READING_NUMBER_CHARS_H_
 

@@ -49,7 +49,7 @@ RunResult RunThroughPipe(const std::string& input, unsigned seed) {
 // Lines evaluated a block at a time give what they give one by one (the
 // memory input is read line by line): with lines that leave the block
 // (short, ASCII at the start, other characters, Shift-JIS, CR and 0x1A
-// line ends), that hand back within it (full-width digits, exponents,
+// line ends), that hand back within it (long numbers, exponents,
 // comments, 表示), that stop the run, and blocks across refills; in UTF-8
 // and in Shift-JIS.
 TEST(Blocks, LinesAsLineByLine) {
@@ -77,12 +77,16 @@ TEST(Blocks, LinesAsLineByLine) {
       "漾 ではじまる 4 たす 1",  // in Shift-JIS, a first byte of 0xE0
       "ﾗｲﾝ 3 たす ここから",      // 0xD7
       "ｱｲｳ 3 たす ここから",      // 0xB1
+      "１２．５を３でわって４をかけるところ",  // full-width numbers, read in the loop
+      "1２、3 と ４。5 をたしてから 6 ひく",
+      "１２３４５６７８９０１２３４５６７８９ と 1 たす",  // ... and by the reader
   };
   const std::vector<std::string> rare = {
       "たす たす たす たす たす たす",  // stack empty: the run stops
       "終わり",
       "全表示してから",
       "3 0 わる つづき",
+      "１．２．３ のつぎ",  // malformed: the run stops
   };
   // Line ends that end a block: an end word after them is still one.
   const struct {

@@ -91,15 +91,17 @@ TEST(DirectUtf8, AgreesWithTheCheckByHand) {
 // goes as far as whole blocks allow: at least to the block of the first
 // fault.
 TEST(DirectUtf8, BlocksOfABuffer) {
-  std::vector<std::pair<const char*, size_t (*)(const char*, size_t)>> forms = {{"sse2", DirectUtf8BlocksSse2}};
-  if (HasAvx2()) forms.push_back({"avx2", DirectUtf8BlocksAvx2});
+  std::vector<std::pair<const char*, size_t (*)(const char*, size_t)>> forms = {{"16", DirectUtf8Blocks16}};
+#if TEKU_SIMD_AVX2
+  if (simd::HasAvx2()) forms.push_back({"32", DirectUtf8Blocks32});
+#endif
   std::mt19937 rng(11);
   for (int i = 0; i < 3000; ++i) {
     std::string s = RandomText(rng, rng() % 200);
     size_t fault = FirstFault(s);
     std::string padded = s + std::string(kLinePadding, '\n');
     for (const auto& [name, blocks] : forms) {
-      size_t block = name[0] == 's' ? 16 : 32;
+      size_t block = name[0] == '1' ? 16 : 32;
       size_t run = blocks(padded.data(), s.size());
       ASSERT_LE(run, s.size()) << name << " " << s;
       ASSERT_EQ(run % block, 0u) << name;
@@ -142,6 +144,34 @@ TEST(DirectUtf8, SentencesEvaluateAsTheirConversion) {
       "3と4の合計をご破算して5",
       "７と８をかけて９をたす。",
       "あいうえおかきくけこ 2 3 かけ",
+      // Numbers of full-width digits, points and commas, read in the loop
+      // or (signs, exponents, a second point, long ones) by the reader.
+      "１２と３４をたす",
+      "１２．５を３でわって４をかける",
+      "３。５と１、０００をかける",
+      "1２3と4をたす",
+      "12３と4をひいて、5をかける",
+      "7，8と9をたす",
+      "1,000と2、5をたす",
+      "５。を２でわる",
+      "1 ２ たす ３ かける ４ わる ５ ひく",
+      "3の２乗を求める",
+      "１．２．３をたす",
+      "1.5。と2をたす",
+      "１２３４５６７８９０１２３４５６７８と1をたす",
+      "１２３４５６７８９０１２３４５６７８９と1をたす",
+      "０．１２３４５６７と2をかける",
+      "０．１２３４５６７８と2をかける",
+      "１Ｅ＋３と２をかける",
+      "１ｅ－３と2をたす",
+      "１Ｅ+３と２をかける",
+      "１Ｅと２をかける",
+      "－５と３をたす",
+      "5と－３をたす",
+      "３と４をたして表示（答え）",
+      "３と｛メモ｝４をたす",
+      "４、５",
+      "9９。",
   };
   for (const char* s : sentences) {
     ASSERT_TRUE(Direct(s)) << s;

@@ -24,6 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kDeadline = std::chrono::seconds(60);
+#ifdef TEKU_HAVE_READLINE
+constexpr bool kReadline = true;
+#else
+constexpr bool kReadline = false;
+#endif
 constexpr const char* kLeft = "\x1b[D";
 constexpr const char* kUp = "\x1b[A";
 constexpr const char* kBackspace = "\x7f";
@@ -120,8 +125,11 @@ class Terminal {
   }
 
   // Waits until readline has begun reading its `n`-th line and has put the
-  // terminal out of canonical mode, so that keys typed now reach it.
+  // terminal out of canonical mode, so that keys typed now reach it. Without
+  // readline the terminal stays in canonical mode, and typed lines wait in
+  // its line discipline until teku reads them.
   bool WaitForLine(size_t n) {
+    if (!kReadline) return true;
     return WaitUntil([&] {
       struct termios t;
       return Count(output_, kLineStart) >= n && tcgetattr(master_, &t) == 0 &&
@@ -192,7 +200,12 @@ class Terminal {
   if (!(t).Start()) GTEST_SKIP() << "no pseudo-terminal here"; \
   ASSERT_TRUE((t).WaitForLine(1)) << (t).output()
 
+// Editing, history and completion are readline's.
+#define NEEDS_READLINE() \
+  if (!kReadline) GTEST_SKIP() << "built without readline"
+
 TEST(Terminal, EditingHistoryAndJapaneseText) {
+  NEEDS_READLINE();
   Terminal t;
   START_OR_SKIP(t);
   // 3と5をたす, then three characters to the left, replace 5 by 4: 3と4をたす.
@@ -222,6 +235,7 @@ TEST(Terminal, EditingHistoryAndJapaneseText) {
 // Without any locale set, the terminal is still taken to be UTF-8: editing
 // moves by whole characters.
 TEST(Terminal, EditingWithoutALocaleMovesByCharacters) {
+  NEEDS_READLINE();
   Terminal t;
   if (!t.Start(nullptr)) GTEST_SKIP() << "no pseudo-terminal here";
   ASSERT_TRUE(t.WaitForLine(1)) << t.output();
@@ -282,6 +296,7 @@ std::string ReadAll(const fs::path& p) {
 // Tab completes the tail of the text that begins a word; the completed line
 // is evaluated as typed out in full.
 TEST(Terminal, TabCompletesTheWordAtTheCursor) {
+  NEEDS_READLINE();
   Terminal t;
   START_OR_SKIP(t);
   t.Type(std::string("5の階") + kTab);
@@ -304,6 +319,7 @@ TEST(Terminal, TabCompletesTheWordAtTheCursor) {
 // Several candidates: the first Tab completes what they share, the second
 // lists them, each once and without the text before the tail.
 TEST(Terminal, SecondTabListsTheCandidates) {
+  NEEDS_READLINE();
   Terminal t;
   START_OR_SKIP(t);
   t.Type(std::string("2の逆双曲線余") + kTab + kTab);
@@ -321,6 +337,7 @@ TEST(Terminal, SecondTabListsTheCandidates) {
 
 // Tab never completes file names: 「RE」 stays as typed beside README.md.
 TEST(Terminal, TabNeverCompletesFileNames) {
+  NEEDS_READLINE();
   Terminal t;
   START_OR_SKIP(t);
   std::ofstream(t.dir() / "README.md") << "x\n";
