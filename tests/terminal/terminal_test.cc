@@ -442,7 +442,7 @@ TEST(Terminal, HintOnlyWhenStandardErrorIsATerminal) {
 TEST(Terminal, StartLineBeforeTheFirstLine) {
   Terminal t;
   START_OR_SKIP(t);
-  ASSERT_TRUE(t.WaitForLine(1)) << t.output();
+  ASSERT_TRUE(t.WaitForOutput(kStartLineUtf8)) << t.output();
   std::string plain = Plain(t.output());
   EXPECT_EQ(plain.find(kStartLineUtf8), 0u) << plain;
   t.Type(std::string("3と4をたす") + kEnter);
