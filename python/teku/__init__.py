@@ -19,7 +19,9 @@ from ._teku import _explain
 __all__ = ["Conversation", "Piece", "evaluate", "explain", "__version__"]
 
 _KINDS = ("number", "word", "comment", "note", "end word", "skipped")
-_REPORTS = (None, "スタックが空です", "数値表現が正しくありません", "数値が範囲外です", "メモリが足りません")
+# By the numbers of teku::Report; 全表示 stops with no message.
+_REPORTS = (None, "スタックが空です", "数値表現が正しくありません", "数値が範囲外です", "メモリが足りません", None,
+            "計算の上限に達しました")
 
 
 class Piece(NamedTuple):

@@ -44,6 +44,7 @@ py::str Decoded(const std::string& bytes, teku::TextEncoding e) {
 py::str Evaluate(const py::handle& text, const std::string& encoding) {
   std::string in = InputBytes(text);
   teku::Options options{EncodingOption(encoding)};
+  options.help_options = true;  // the module's evaluate takes the program's first argument
   teku::TextEncoding written;
   std::string out;
   {
@@ -53,18 +54,14 @@ py::str Evaluate(const py::handle& text, const std::string& encoding) {
   return Decoded(out, written);
 }
 
-// The exact value of an 80-bit value as a fractions.Fraction.
-py::object ExactValue(long double v) {
-  static_assert(std::numeric_limits<long double>::digits == 64);
+// The exact value of a teku::Value as a fractions.Fraction, from its bits:
+// ±significand · 2^(e − 16383 − 63), e being 1 for an exponent field of 0.
+py::object ExactValue(const teku::Value& v) {
   py::object fraction = py::module_::import("fractions").attr("Fraction");
-  if (!std::isfinite(v)) return py::float_(static_cast<double>(v));
-  int exponent;
-  long double m = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
-  // The significand as a 64-bit integer: v = ±significand · 2^(exponent - 64).
-  unsigned long long significand = static_cast<unsigned long long>(std::ldexp(m, 64));
-  py::int_ num(significand);
-  if (std::signbit(v)) num = py::reinterpret_steal<py::int_>(PyNumber_Negative(num.ptr()));
-  int shift = exponent - 64;
+  if (v.exponent == 0x7FFF) return py::float_(v.ToDouble());
+  py::int_ num(static_cast<unsigned long long>(v.significand));
+  if (v.negative) num = py::reinterpret_steal<py::int_>(PyNumber_Negative(num.ptr()));
+  int shift = (v.exponent == 0 ? 1 : v.exponent) - 16383 - 63;
   py::int_ one(1);
   if (shift >= 0) return fraction(num.attr("__lshift__")(shift), one);
   return fraction(num, one.attr("__lshift__")(-shift));
@@ -122,12 +119,13 @@ class Conversation {
     c_.Reset();
   }
   std::vector<double> Stack() {
-    std::vector<long double> values = Values();
-    return std::vector<double>(values.begin(), values.end());
+    std::vector<double> out;
+    for (const teku::Value& v : Values()) out.push_back(v.ToDouble());
+    return out;
   }
   py::list StackExact() {
     py::list out;
-    for (long double v : Values()) out.append(ExactValue(v));
+    for (const teku::Value& v : Values()) out.append(ExactValue(v));
     return out;
   }
   size_t Depth() {
@@ -148,7 +146,7 @@ class Conversation {
   }
 
  private:
-  std::vector<long double> Values() {
+  std::vector<teku::Value> Values() {
     std::lock_guard<std::mutex> lock(mutex_);
     return c_.Stack();
   }

@@ -78,24 +78,6 @@ StackSnapshot Snapshot(const ValueStack& stack) {
   return s;
 }
 
-// The report that the last line written holds, once a piece has stopped
-// the evaluation.
-PieceReport LastReport(const Output& out) {
-  std::string_view b = out.captured();
-  if (b.empty()) return PieceReport::kNone;
-  b.remove_suffix(1);  // the line end
-  size_t start = b.rfind('\n');
-  std::string_view last = start == std::string_view::npos ? b : b.substr(start + 1);
-  const std::pair<const Text*, PieceReport> reports[] = {
-      {&texts::kStackEmpty, PieceReport::kStackEmpty},
-      {&texts::kMalformed, PieceReport::kMalformed},
-      {&texts::kOutOfRange, PieceReport::kOutOfRange},
-      {&texts::kOutOfMemory, PieceReport::kOutOfMemory}};
-  for (const auto& [text, report] : reports)
-    if (last == text->utf8 || last == text->sjis) return report;
-  return PieceReport::kNone;
-}
-
 // The annotation of 表示: from （ or ( to the first ） or ), as Show takes it.
 void TakeNote(LineBuffer& rest) {
   if (!rest.starts_with("(") && !rest.starts_with("\x81\x69")) return;
@@ -176,7 +158,7 @@ class Reader {
       p.has_value = true;
       p.value = run_.stack.At(0);
     }
-    Evaluated(p, true);
+    Evaluated(p);
   }
 
   void Word(LineBuffer& rest, OpCode op) {
@@ -195,15 +177,16 @@ class Reader {
     Piece& p = Add(PieceKind::kWord, at, after);
     p.op = op;
     p.evaluated = true;
-    Evaluated(p, op != OpCode::kShowAll);
+    Evaluated(p);
     if (Offset(rest) != after) Add(PieceKind::kNote, after, Offset(rest)).evaluated = true;
   }
 
-  // 全表示 stops the evaluation with no report.
-  void Evaluated(Piece& p, bool may_report) {
+  // The piece was evaluated with the stop flag clear: if it is set now, the
+  // piece set it, with the run's first cause.
+  void Evaluated(Piece& p) {
     p.has_stack = true;
     p.stack = Snapshot(run_.stack);
-    if (run_.stop && may_report) p.report = LastReport(run_.out);
+    if (run_.stop) p.report = run_.cause;
   }
 
   // The idle run forgets what it read.

@@ -34,9 +34,6 @@ enum class PieceKind : uint8_t {
   kSkipped,  // text passed over: one run of characters of one class
 };
 
-// The report a piece made, if any.
-enum class PieceReport : uint8_t { kNone, kStackEmpty, kMalformed, kOutOfRange, kOutOfMemory };
-
 // The stack after a piece: its depth, and its values bottom first, shortened
 // in the middle when it is long (the first kShownBottom and the last
 // kShownTop values).
@@ -60,7 +57,8 @@ struct Piece {
   bool evaluated = true;
   bool has_value = false;  // kNumber that converted and was pushed
   Extended value = 0;
-  PieceReport report = PieceReport::kNone;
+  // What the piece stopped the evaluation with: its report, or kShowAll.
+  StopCause report = StopCause::kNone;
   bool has_stack = false;  // kNumber and kWord that were evaluated
   StackSnapshot stack;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/encoding.h"
+#include "text/texts.h"
 #include "values/format.h"
 
 namespace teku {
@@ -133,15 +134,17 @@ std::string StackText(const StackSnapshot& st, Encoding e) {
   return s;
 }
 
-std::string_view ReportText(PieceReport r) {
-  switch (r) {
-    case PieceReport::kStackEmpty: return "スタックが空です";
-    case PieceReport::kMalformed: return "数値表現が正しくありません";
-    case PieceReport::kOutOfRange: return "数値が範囲外です";
-    case PieceReport::kOutOfMemory: return "メモリが足りません";
-    case PieceReport::kNone: break;
+// The message of a report; nullptr for none (全表示 stops with none).
+const Text* ReportText(StopCause c) {
+  switch (c) {
+    case StopCause::kEmptyStack: return &texts::kStackEmpty;
+    case StopCause::kMalformedNumber: return &texts::kMalformed;
+    case StopCause::kOutOfRange: return &texts::kOutOfRange;
+    case StopCause::kOutOfMemory: return &texts::kOutOfMemory;
+    case StopCause::kLimit: return &texts::kLimit;
+    case StopCause::kShowAll: case StopCause::kNone: break;
   }
-  return "";
+  return nullptr;
 }
 
 std::string Reading(const Piece& p) {
@@ -150,7 +153,7 @@ std::string Reading(const Piece& p) {
     case PieceKind::kNumber:
       s = "数";
       if (p.has_value) s += " " + ValueText(p.value);
-      else if (p.report == PieceReport::kMalformed) s += "（正しくない形）";
+      else if (p.report == StopCause::kMalformedNumber) s += "（正しくない形）";
       break;
     case PieceKind::kWord:
       s = "語 ";
@@ -219,11 +222,11 @@ void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece
     r.cells[0] = Quoted(text, e);
     r.cells[1] = InEncoding(Reading(p), e);
     if (p.has_stack) r.cells[2] = StackText(p.stack, e);
-    if (p.report != PieceReport::kNone) {
-      std::string report = "報告「";
-      report += ReportText(p.report);
-      report += "」";
-      rows.push_back({{"", InEncoding(report, e), ""}});
+    if (const Text* report = ReportText(p.report)) {
+      std::string line = InEncoding("報告「", e);
+      line += e == Encoding::kUtf8 ? report->utf8 : report->sjis;
+      line += InEncoding("」", e);
+      rows.push_back({{"", line, ""}});
     }
   }
   size_t width[2] = {0, 0};

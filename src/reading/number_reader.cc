@@ -141,8 +141,7 @@ void ReadNumber(RunState& run, LineBuffer& line) {
   }
   std::optional<Extended> value = Convert(text.view(), marker_at);
   if (!value) {
-    run.out.Line(texts::kMalformed);
-    run.stop = true;
+    ReportMalformed(run);
     return;
   }
   Push(run, negative ? -*value : *value);

@@ -10,7 +10,6 @@ namespace teku {
 namespace {
 
 using Kind = ExplainedPiece::Kind;
-using Report = ExplainedPiece::Report;
 
 // A piece as the table below writes it: its text, kind, OpCode (words),
 // value (numbers that pushed one), stack depth after it, report and whether
@@ -65,8 +64,9 @@ const ExplainCase kCases[] = {
       Later(Skip("x"))}},
     {"an empty stack", "乗",
      {Reported(Word("乗", kPower, 0), Report::kEmptyStack)}},
-    {"全表示 stops without a report", "1 全表示 2",
-     {Num("1", 1, 1), Skip(" "), Word("全表示", kShowAll, 1), Later(Skip(" ")), Later(Num("2", 0, 0))}},
+    {"全表示 stops with kShowAll", "1 全表示 2",
+     {Num("1", 1, 1), Skip(" "), Reported(Word("全表示", kShowAll, 1), Report::kShowAll), Later(Skip(" ")),
+      Later(Num("2", 0, 0))}},
     {"Shift-JIS", "3\x82\xC6" "4\x82\xF0\x82\xBD\x82\xB7",
      {Num("3", 3, 1), Skip("\x82\xC6"), Num("4", 4, 2), Skip("\x82\xF0"), Word("\x82\xBD\x82\xB7", kTasu, 1)}},
     {"a character with no Shift-JIS form keeps its bytes", "2😀3",
@@ -90,7 +90,7 @@ TEST_P(ExplainTest, GivesEveryPieceInReadingOrder) {
     EXPECT_EQ(g.op, e.op);
     EXPECT_EQ(g.has_value, e.has_value);
     if (e.has_value) {
-      EXPECT_EQ(g.value, e.value);
+      EXPECT_EQ(g.value.ToDouble(), static_cast<double>(e.value));
     }
     EXPECT_EQ(g.depth, e.depth);
     EXPECT_EQ(g.report, e.report);

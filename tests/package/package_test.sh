@@ -78,7 +78,7 @@ printf '%s\n' "$lib_list" | grep -q 'include/\|\.a$\|libteku\.so$' && fail "libt
 dpkg-deb -I "$lib" shlibs | grep -q "^libteku 1 libteku1 (>= $version-1)" || fail "libteku1 has no shlibs"
 dpkg-deb -I "$lib" triggers | grep -qx 'activate-noawait ldconfig' || fail "libteku1 has no ldconfig trigger"
 dev_list=$(dpkg-deb -c "$dev" | awk '{print $6}')
-for f in ./usr/include/teku/teku.h ./usr/include/teku/version.h ./$multiarch/libteku.a ./$multiarch/libteku.so \
+for f in ./usr/include/teku/teku.h ./usr/include/teku/teku_c.h ./usr/include/teku/version.h ./$multiarch/libteku.a ./$multiarch/libteku.so \
     ./$multiarch/pkgconfig/teku.pc ./$multiarch/cmake/teku/tekuConfig.cmake ./usr/share/doc/libteku-dev/copyright; do
   printf '%s\n' "$dev_list" | grep -qx "$f" || fail "libteku-dev holds no $f"
 done
