@@ -36,6 +36,20 @@
 // One Conversation is not to be used from two threads at once; the one
 // thing another thread may do to a running call is set the atomic flag that
 // Options::interrupt points at.
+//
+// The host process: the library never ends it (no exit, _exit or abort;
+// no thread_local data) and changes nothing of it: GMP's memory functions
+// stay the host's, and MPFR allocates through them; MPFR's exponent range
+// and flags on the calling thread stay as the host left them. Memory
+// running out in teku's own code is the out-of-memory report. Each MPFR
+// computation is bounded (well under 64 KiB live): the library first checks
+// that a block of that size can be had and reports running out if not,
+// before calling MPFR. Limits: a request inside MPFR that fails all the same
+// is handled as the host's GMP functions handle it (GMP's own abort); and
+// when dlopen brings MPFR or the C++ run-time library into the process with
+// libteku, glibc allocates their per-thread state lazily and ends the process
+// if it cannot (the loading thread has it allocated while libteku loads;
+// linking them at start-up avoids it for every thread).
 #ifndef TEKU_TEKU_H_
 #define TEKU_TEKU_H_
 

@@ -315,7 +315,9 @@ std::vector<Value> Conversation::Stack() const noexcept {
   try {
     values.reserve(stack.size());
     for (size_t depth = stack.size(); depth-- > 0;) values.push_back(ToValue(stack.At(depth)));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    // Memory, or a length beyond what a vector can hold (std::length_error):
+    // whatever it is, it must not reach std::terminate through noexcept.
     values = std::vector<Value>();
   }
   return values;

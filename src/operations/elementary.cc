@@ -26,16 +26,13 @@ constexpr mpfr_prec_t kWide = 256;
 
 // MPFR's exponent range is per thread (Debian builds MPFR thread-safe), as
 // is everything here: each thread that evaluates has its own scratch values,
-// and its range is Extended's from the scratch's first use on, but for the
-// span of an ExponentRange below. Plain data, initialised on first use, with
-// its cleanup registered without allocating (see thread_exit.h).
+// made on first use (see thread_exit.h for how a thread finds its record).
 struct Scratch {
   mpfr_t a, b, r, w1, w2, w3;
   bool ready;
 };
 
-void ClearScratch(void* record) {
-  Scratch& s = *static_cast<Scratch*>(record);
+void ClearScratch(Scratch& s) {
   if (!s.ready) return;
   mpfr_clears(s.a, s.b, s.r, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
   // MPFR's caches and pool of this thread go with it too.
@@ -43,31 +40,52 @@ void ClearScratch(void* record) {
   s.ready = false;
 }
 
+// The scratch values of this thread, for the MPFR computation that begins
+// here (BeginMpfr: it may throw std::bad_alloc before any MPFR call, see
+// mpfr_memory.h); Finish ends it. Scratch values made from the reserve
+// would keep it from being whole: they are let go and the computation
+// reported instead.
 Scratch& S() {
-  thread_local Scratch s;
+  static const PerThread<Scratch> scratch(ClearScratch);
+  Scratch& s = scratch.Get();
+  BeginMpfr();
   if (!s.ready) [[unlikely]] {
-    static const ThreadExit cleanup(ClearScratch);
-    InstallMpfrMemory();
-    mpfr_set_emin(kEmin);
-    mpfr_set_emax(kEmax);
     mpfr_inits2(kPrecision, s.a, s.b, s.r, static_cast<mpfr_ptr>(nullptr));
     mpfr_inits2(kWide, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
     s.ready = true;
-    cleanup.Arm(&s);
+    try {
+      EndMpfr();
+    } catch (const std::bad_alloc&) {
+      ClearScratch(s);
+      throw;
+    }
   }
   return s;
 }
 
+// One MPFR computation on this thread's scratch values, in Extended's
+// exponent range (the wide steps widen it again, see Wide). The thread's
+// range and flags are put back afterwards: a host that uses MPFR on the
+// same thread finds them as it left them.
+class Computation {
+ public:
+  Computation() : s(S()), range_(kEmin, kEmax) {}
+  Scratch& s;
+
+ private:
+  ExponentRange range_;
+};
+
 // Rounds r (already rounded to 64 bits with ternary value t) into the
 // Extended range, subnormals included. Every MPFR computation ends here, in
 // C++ frames: an allocation that failed inside it (and was served from the
-// reserve, see mpfr_memory.h) is thrown on from here as std::bad_alloc, for
-// the evaluation's out-of-memory report.
+// reserve, see mpfr_memory.h) is thrown on from here as std::bad_alloc
+// (EndMpfr), for the evaluation's out-of-memory report.
 Extended Finish(mpfr_ptr r, int t) {
   t = mpfr_check_range(r, t, MPFR_RNDN);
   mpfr_subnormalize(r, t, MPFR_RNDN);
   Extended v = mpfr_get_ld(r, MPFR_RNDN);
-  if (MpfrMemoryRanOut()) throw std::bad_alloc();
+  EndMpfr();
   return v;
 }
 
@@ -76,7 +94,8 @@ Extended Finish(mpfr_ptr r, int t) {
 // once to Extended.
 template <typename F>
 Extended Wide(F compute) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   {
     ExponentRange full;
     compute(s);
@@ -88,7 +107,8 @@ Extended Wide(F compute) {
 using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 Extended Apply(Unary f, Extended x) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   mpfr_set_ld(s.a, x, MPFR_RNDN);  // exact
   int t = f(s.r, s.a, MPFR_RNDN);
   return Finish(s.r, t);
@@ -195,7 +215,8 @@ std::string BoundedDecimal(std::string_view text) {
 // MPFR converts a digit string with memory in proportion to its length;
 // the bounded string keeps that small whatever the input (see above).
 Extended ParseDecimal(std::string_view text) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   std::string z = BoundedDecimal(text);
   int t = mpfr_strtofr(s.r, z.c_str(), nullptr, 10, MPFR_RNDN);
   return Finish(s.r, t);
@@ -208,7 +229,8 @@ constexpr mpfr_prec_t kExactSumBits = 16445 + 16384 + 64 + 64;
 static_assert(sizeof(unsigned long) >= sizeof(uint64_t), "mpfr_div_ui takes the count whole");
 
 Extended ExactMean(const ValueStack& values, uint64_t divisor) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   int t;
   {
     ExponentRange full;
@@ -276,7 +298,8 @@ Extended ExactValue(Exact f, Extended y) {
 }
 
 Extended ExactValue(Exact f, Extended x, Extended y) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   switch (f) {
     case Exact::kPow: {
       mpfr_set_ld(s.a, x, MPFR_RNDN);

@@ -194,7 +194,7 @@ struct Builder {
 };
 
 Tables MakeTables() {
-  InstallMpfrMemory();
+  BeginMpfr();
   Tables t;
   Builder b;
   // The tables lie well inside any exponent range MPFR may be set to.
@@ -259,6 +259,7 @@ Tables MakeTables() {
     t.atan_j[j] = b.ToDD(b.v);
   }
   t.fifth = b.Reciprocal(5);
+  EndMpfr();  // a table built from the reserve is right, but reported
   return t;
 }
 
@@ -409,7 +410,7 @@ struct TwoOverPiBits {
 };
 
 TwoOverPiBits MakeTwoOverPiBits() {
-  InstallMpfrMemory();
+  BeginMpfr();
   TwoOverPiBits t;
   ExponentRange full;
   mpfr_t v, w;
@@ -424,6 +425,7 @@ TwoOverPiBits MakeTwoOverPiBits() {
     mpfr_sub(v, v, w, MPFR_RNDN);
   }
   mpfr_clears(v, w, static_cast<mpfr_ptr>(nullptr));
+  EndMpfr();
   return t;
 }
 
