@@ -63,6 +63,17 @@ for f in shopping loan trigonometry statistics warikan_sjis; do
   [ "$out" = "$(od -An -tx1 < "$examples/$f.expected")" ] || fail "installed $f.txt does not write $f.expected"
 done
 
+# --strip leaves out the debugging information, most of the binary: the
+# README says the installed program is less than half of build/teku, for
+# the RelWithDebInfo build of scripts/build.sh.
+if grep -qx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$build/CMakeCache.txt" &&
+    ! grep -qx 'TEKU_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  cmake --install "$build" --prefix "$prefix/stripped" --strip --component Program >/dev/null
+  built=$(stat -c %s "$build/teku")
+  stripped=$(stat -c %s "$prefix/stripped/bin/teku")
+  [ $((2 * stripped)) -lt "$built" ] || fail "--strip leaves $stripped of $built bytes, not less than half"
+fi
+
 out=$(LANG=C.UTF-8 "$prefix/bin/teku" 3と4をたす)
 [ "$out" = "                 7" ] || fail "installed teku 3と4をたす wrote '$out'"
 out=$(printf '1を3で\nわる\n終わり\n' | LANG=C.UTF-8 "$prefix/bin/teku")
