@@ -1,11 +1,15 @@
 from ._teku import Conversation as Conversation
+from ._teku import Evaluation as Evaluation
+from ._teku import Report as Report
 from ._teku import __version__ as __version__
 from ._teku import evaluate as evaluate
+from ._teku import evaluate_with_report as evaluate_with_report
 
 from fractions import Fraction
 from typing import Literal, NamedTuple
 
-__all__ = ["Conversation", "Piece", "evaluate", "explain", "__version__"]
+__all__ = ["Conversation", "Evaluation", "Piece", "Report", "evaluate", "evaluate_with_report", "explain",
+           "__version__"]
 
 class Piece(NamedTuple):
     text: str | bytes
@@ -15,7 +19,7 @@ class Piece(NamedTuple):
     op: int | None
     value: Fraction | None
     depth: int
-    report: str | None
+    report: Report
     evaluated: bool
 
-def explain(text: str | bytes) -> list[Piece]: ...
+def explain(text: str | bytes | bytearray | memoryview, *, step_limit: int = 0) -> list[Piece]: ...

@@ -7,8 +7,13 @@
 namespace teku {
 
 void AllocateThreadState() noexcept {
-  (void)mpfr_get_emin();
-  (void)std::uncaught_exceptions();
+  // Both are pure functions: a result left unused lets the compiler drop
+  // the call (it dropped std::uncaught_exceptions), so each goes into a
+  // volatile.
+  volatile mpfr_exp_t emin = mpfr_get_emin();
+  volatile int uncaught = std::uncaught_exceptions();
+  (void)emin;
+  (void)uncaught;
 }
 
 namespace {

@@ -27,10 +27,19 @@ def program(args, stdin=b"", lang="C.UTF-8"):
 @pytest.mark.parametrize(
     "text",
     ["3と4をたす", "1を3でわる", "2 平方根 表示(根) 2 かける", "1 2 3 全表示", "たす", "1 0 わる", "", "終わり",
-     "-h"],
+     "HELP"],
 )
 def test_evaluate_writes_what_the_program_writes(text):
     assert teku.evaluate(text) == program([text]).decode("utf-8")
+
+
+@pytest.mark.parametrize("option", ["-h", "/?", "?", "help", "--version"])
+def test_help_options_apply_only_when_asked(option):
+    assert teku.evaluate(option, help_options=True) == program([option]).decode("utf-8")
+    # Otherwise the text is a sentence: the program evaluates it as one
+    # after a comment, which keeps it from being an option.
+    assert teku.evaluate(option) == program(["{}" + option]).decode("utf-8")
+    assert teku.evaluate(option) != program([option]).decode("utf-8")
 
 
 @pytest.mark.parametrize(
@@ -137,22 +146,33 @@ def test_stubs_name_what_the_module_has():
     assert teku.__version__ == os.environ["TEKU_VERSION"]
 
 
+NONE = teku.Report.NONE
+
+
 @pytest.mark.parametrize(
     "text,expected",
-    [("3と4をプラス", [("3", "number", 3, 1, None), ("と", "skipped", None, 0, None), ("4", "number", 4, 2, None),
-                      ("を", "skipped", None, 0, None), ("プラス", "skipped", None, 0, None)]),
-     ("1を3でわる", [("1", "number", 1, 1, None), ("を", "skipped", None, 0, None), ("3", "number", 3, 2, None),
-                    ("で", "skipped", None, 0, None), ("わる", "word", None, 1, None)]),
-     ("たす 5", [("たす", "word", None, 0, "スタックが空です"), (" ", "skipped", None, 0, None),
-                ("5", "number", None, 0, None)])],
+    [("3と4をプラス", [("3", "number", 3, 1, NONE), ("と", "skipped", None, 0, NONE), ("4", "number", 4, 2, NONE),
+                      ("を", "skipped", None, 0, NONE), ("プラス", "skipped", None, 0, NONE)]),
+     ("1を3でわる", [("1", "number", 1, 1, NONE), ("を", "skipped", None, 0, NONE), ("3", "number", 3, 2, NONE),
+                    ("で", "skipped", None, 0, NONE), ("わる", "word", None, 1, NONE)]),
+     ("たす 5", [("たす", "word", None, 0, teku.Report.EMPTY_STACK), (" ", "skipped", None, 0, NONE),
+                ("5", "number", None, 0, NONE)]),
+     ("1 全表示 2", [("1", "number", 1, 1, NONE), (" ", "skipped", None, 0, NONE),
+                   ("全表示", "word", None, 1, teku.Report.SHOW_ALL), (" ", "skipped", None, 0, NONE),
+                   ("2", "number", None, 0, NONE)])],
 )
 def test_explain_gives_the_pieces(text, expected):
     pieces = teku.explain(text)
     assert [(p.text, p.kind, p.value, p.depth, p.report) for p in pieces] == expected
     assert all(text[p.begin:p.end] == p.text for p in pieces)
-    # After the report nothing is evaluated.
-    assert [p.evaluated for p in pieces] == [True] * (len(pieces) - (2 if expected[0][4] else 0)) + \
-        [False] * (2 if expected[0][4] else 0)
+    # After the piece that stopped the evaluation nothing is evaluated.
+    stop = next((i for i, p in enumerate(pieces) if p.report != NONE), len(pieces) - 1)
+    assert [p.evaluated for p in pieces] == [True] * (stop + 1) + [False] * (len(pieces) - stop - 1)
+
+
+def test_explain_keeps_the_step_limit():
+    pieces = teku.explain("2147483647複写組合せ", step_limit=1000)
+    assert pieces[-1].kind == "word" and pieces[-1].report == teku.Report.LIMIT
 
 
 def test_explain_words_and_exact_values():
