@@ -1,6 +1,5 @@
 #include "operations/combinatorial.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "operations/arithmetic.h"
@@ -11,20 +10,10 @@
 namespace teku {
 namespace {
 
-// v truncated toward zero to a 32-bit integer; false when the truncation lies
-// outside −2147483648 … 2147483647 (the test is written so that a NaN fails
-// it too).
-bool Truncate32(Extended v, int32_t& n) {
-  Extended t = std::trunc(v);
-  if (!(t >= -2147483648.0L && t <= 2147483647.0L)) return false;
-  n = static_cast<int32_t>(t);
-  return true;
-}
-
 // n := trunc(x) and r := trunc(y), then the guard shared by the counting words:
 // both positive and n ≥ r. Makes the out-of-range report when it fails.
 bool CountOperands(RunState& run, Extended x, Extended y, int32_t& n, int32_t& r) {
-  if (!Truncate32(x, n) || !Truncate32(y, r) || n <= 0 || r <= 0 || n < r) {
+  if (!TruncToInt32(x, n) || !TruncToInt32(y, r) || n <= 0 || r <= 0 || n < r) {
     ReportOutOfRange(run);
     return false;
   }
@@ -61,7 +50,7 @@ std::optional<Extended> Permutations(RunState& run, Extended x, Extended y) {
   for (int32_t i = n - r + 1;; ++i) {
     if (!TakeStep(run)) return Limit(run);
     p = i * p;
-    if (!std::isfinite(p)) return OutOfRange(run);
+    if (!isfinite(p)) return OutOfRange(run);
     if (i == n) break;  // i never steps past n, which may be INT32_MAX
   }
   return p;
@@ -77,9 +66,9 @@ std::optional<Extended> RepeatedPermutations(RunState& run, Extended x, Extended
   Extended v = s.Ln(n);
   v = s.Mul(r, v);
   v = s.Exp(v);
-  if (s.ok && std::isfinite(v)) return v;
+  if (s.ok && isfinite(v)) return v;
   Extended e = ExactValue(Exact::kPow, n, r);
-  if (std::isfinite(e)) return e;
+  if (isfinite(e)) return e;
   return OutOfRange(run);
 }
 
@@ -103,16 +92,16 @@ std::optional<Extended> Combinations(RunState& run, Extended x, Extended y) {
   // Runs with nothing but the chain in them; between runs, an infinite
   // value (which stays infinite) ends the loop early.
   int32_t a = n, b = r;
-  while (b > 0 && std::isfinite(c)) {
+  while (b > 0 && isfinite(c)) {
     uint64_t steps = b > 65536 ? 65536 : static_cast<uint64_t>(b);
     if (steps > run.steps_left) steps = run.steps_left;
     if (steps == 0 || Interrupted(run)) return Limit(run);
     run.steps_left -= steps;
     for (int32_t stop = b - static_cast<int32_t>(steps); b > stop; --a, --b) c = (c * a) / b;
   }
-  if (std::isfinite(c)) return c;
+  if (isfinite(c)) return c;
   Extended e = ExactValue(Exact::kBinomial, n, r);
-  if (std::isfinite(e)) return e;
+  if (isfinite(e)) return e;
   return OutOfRange(run);
 }
 
@@ -120,20 +109,20 @@ std::optional<Extended> Combinations(RunState& run, Extended x, Extended y) {
 // product beyond it. A step is counted at each factor.
 std::optional<Extended> Factorial(RunState& run, Extended y) {
   int32_t n;
-  if (!Truncate32(y, n) || n <= 0) return OutOfRange(run);
+  if (!TruncToInt32(y, n) || n <= 0) return OutOfRange(run);
   if (Interrupted(run)) return Limit(run);
   Extended f = 1;
   for (int32_t i = 2; i <= n; ++i) {
     if (!TakeStep(run)) return Limit(run);
     f = i * f;
-    if (!std::isfinite(f)) return OutOfRange(run);
+    if (!isfinite(f)) return OutOfRange(run);
   }
   return f;
 }
 
 std::optional<Extended> IntegerRemainder(RunState& run, Extended x, Extended y) {
   int32_t n, m;
-  if (!Truncate32(x, n) || !Truncate32(y, m) || n <= 0 || m <= 0) return OutOfRange(run);
+  if (!TruncToInt32(x, n) || !TruncToInt32(y, m) || n <= 0 || m <= 0) return OutOfRange(run);
   return static_cast<Extended>(n % m);
 }
 

@@ -1,26 +1,26 @@
 #include "operations/elementary.h"
 
+#include <climits>
+
 #include <mpfr.h>
 
-#include <cmath>
 #include <cstdint>
 #include <new>
 #include <string>
 
 #include "operations/exponent_range.h"
 #include "operations/fast_math.h"
+#include "operations/mpfr_exchange.h"
 #include "operations/mpfr_memory.h"
 #include "text/thread_exit.h"
 
 namespace teku {
 namespace {
 
-// Extended in MPFR's terms: 64-bit precision, and an exponent range from the
-// smallest subnormal (2^-16445 = 0.5 * 2^-16444) to the largest finite value
-// (just below 2^16384).
-constexpr mpfr_prec_t kPrecision = 64;
-constexpr mpfr_exp_t kEmin = -16444;
-constexpr mpfr_exp_t kEmax = 16384;
+// Extended in MPFR's terms (operations/mpfr_exchange.h).
+constexpr mpfr_prec_t kPrecision = kExtendedPrecision;
+constexpr mpfr_exp_t kEmin = kExtendedEmin;
+constexpr mpfr_exp_t kEmax = kExtendedEmax;
 // Working precision for the exact values that are not one MPFR function.
 constexpr mpfr_prec_t kWide = 256;
 
@@ -84,7 +84,7 @@ class Computation {
 Extended Finish(mpfr_ptr r, int t) {
   t = mpfr_check_range(r, t, MPFR_RNDN);
   mpfr_subnormalize(r, t, MPFR_RNDN);
-  Extended v = mpfr_get_ld(r, MPFR_RNDN);
+  Extended v = GetMpfr(r);
   EndMpfr();
   return v;
 }
@@ -109,7 +109,7 @@ using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 Extended Apply(Unary f, Extended x) {
   Computation c;
   Scratch& s = c.s;
-  mpfr_set_ld(s.a, x, MPFR_RNDN);  // exact
+  SetMpfr(s.a, x);  // exact
   int t = f(s.r, s.a, MPFR_RNDN);
   return Finish(s.r, t);
 }
@@ -117,7 +117,7 @@ Extended Apply(Unary f, Extended x) {
 // Wide unary function of 1 / y.
 Extended ApplyToReciprocal(Unary f, Extended y) {
   return Wide([&](Scratch& s) {
-    mpfr_set_ld(s.w2, y, MPFR_RNDN);
+    SetMpfr(s.w2, y);
     mpfr_ui_div(s.w2, 1, s.w2, MPFR_RNDN);
     f(s.w1, s.w2, MPFR_RNDN);
   });
@@ -125,37 +125,42 @@ Extended ApplyToReciprocal(Unary f, Extended y) {
 
 }  // namespace
 
-// The x87 square root is correctly rounded to the 64-bit significand (and
-// exact for +-0, +inf); below zero the value does not exist.
+// Extended's square root is correctly rounded (and exact for +-0, +inf);
+// below zero the value does not exist.
 Extended Sqrt(Extended x) {
-  if (x < 0) return __builtin_nanl("");
-  // fsqrt itself, rather than a library call that may also set errno.
-  Extended r;
-  __asm__("fsqrt" : "=t"(r) : "0"(x));
-  return r;
+  if (x < 0) return kQuietNaN;
+  return sqrt(x);
 }
 
 // The fast path proves its result correctly rounded or declines; MPFR
-// answers what it declines (see fast_math.h).
+// answers what it declines (see fast_math.h). Its double-Extended steps are
+// some fifty Extended operations, cheap on the x87 unit and not in software:
+// with the soft backend MPFR alone is faster for every one of these
+// functions (on arguments 0.01 to 10, per call: sin 1.0 µs against 2.2 µs
+// by the fast path, cos 0.7 against 2.2, atan 1.6 against 2.0, ln 0.7
+// against 1.6, exp 0.8 against 1.4; on the x87 unit the fast path takes
+// 0.25 to 0.45 µs), so that backend asks MPFR directly.
+constexpr bool kFastPath = !TEKU_EXTENDED_SOFT;
+
 Extended Sin(Extended x) {
   Extended r;
-  return fast::Sin(x, &r) ? r : Apply(mpfr_sin, x);
+  return kFastPath && fast::Sin(x, &r) ? r : Apply(mpfr_sin, x);
 }
 Extended Cos(Extended x) {
   Extended r;
-  return fast::Cos(x, &r) ? r : Apply(mpfr_cos, x);
+  return kFastPath && fast::Cos(x, &r) ? r : Apply(mpfr_cos, x);
 }
 Extended Atan(Extended x) {
   Extended r;
-  return fast::Atan(x, &r) ? r : Apply(mpfr_atan, x);
+  return kFastPath && fast::Atan(x, &r) ? r : Apply(mpfr_atan, x);
 }
 Extended Ln(Extended x) {
   Extended r;
-  return fast::Ln(x, &r) ? r : Apply(mpfr_log, x);
+  return kFastPath && fast::Ln(x, &r) ? r : Apply(mpfr_log, x);
 }
 Extended Exp(Extended x) {
   Extended r;
-  return fast::Exp(x, &r) ? r : Apply(mpfr_exp, x);
+  return kFastPath && fast::Exp(x, &r) ? r : Apply(mpfr_exp, x);
 }
 
 namespace reference {
@@ -226,7 +231,6 @@ Extended ParseDecimal(std::string_view text) {
 // bits: its lowest bit weighs at least 2^-16445 (the smallest subnormal),
 // and with n < 2^64 it lies below 2^(16384 + 64).
 constexpr mpfr_prec_t kExactSumBits = 16445 + 16384 + 64 + 64;
-static_assert(sizeof(unsigned long) >= sizeof(uint64_t), "mpfr_div_ui takes the count whole");
 
 Extended ExactMean(const ValueStack& values, uint64_t divisor) {
   Computation c;
@@ -238,10 +242,17 @@ Extended ExactMean(const ValueStack& values, uint64_t divisor) {
     mpfr_init2(sum, kExactSumBits);
     mpfr_set_zero(sum, 1);
     for (size_t i = 0, n = values.size(); i < n; ++i) {
-      mpfr_set_ld(s.a, values.At(i), MPFR_RNDN);  // exact
+      SetMpfr(s.a, values.At(i));  // exact
       mpfr_add(sum, sum, s.a, MPFR_RNDN);           // exact, by the width
     }
-    t = mpfr_div_ui(s.r, sum, divisor, MPFR_RNDN);   // the one rounding
+    // The count is taken whole: where unsigned long is 32 bits (wasm32), a
+    // larger count is divided by as an MPFR value, exact at 64 bits.
+    if (divisor <= ULONG_MAX) {
+      t = mpfr_div_ui(s.r, sum, static_cast<unsigned long>(divisor), MPFR_RNDN);  // the one rounding
+    } else {
+      mpfr_set_uj_2exp(s.b, divisor, 0, MPFR_RNDN);  // exact: 64 bits
+      t = mpfr_div(s.r, sum, s.b, MPFR_RNDN);        // the one rounding
+    }
     mpfr_clear(sum);
   }
   return Finish(s.r, t);
@@ -272,18 +283,18 @@ Extended ExactValue(Exact f, Extended y) {
     case Exact::kAcoth: return ApplyToReciprocal(mpfr_atanh, y);
     case Exact::kArcsec:
       // teku's arcsecant: acos(1/y) for y >= 1, -acos(1/y) for y <= -1.
-      if (y > -1 && y < 1) return __builtin_nanl("");
+      if (y > -1 && y < 1) return kQuietNaN;
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_ui_div(w.w2, 1, w.w2, MPFR_RNDN);
         mpfr_acos(w.w1, w.w2, MPFR_RNDN);
         if (y < 0) mpfr_neg(w.w1, w.w1, MPFR_RNDN);
       });
     case Exact::kArccsc:
       // teku's arccosecant: asin(1/y) for y >= 1, asin(1/|y|) - pi for y <= -1.
-      if (y > -1 && y < 1) return __builtin_nanl("");
+      if (y > -1 && y < 1) return kQuietNaN;
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_ui_div(w.w2, 1, w.w2, MPFR_RNDN);
         mpfr_abs(w.w2, w.w2, MPFR_RNDN);
         mpfr_asin(w.w1, w.w2, MPFR_RNDN);
@@ -293,7 +304,7 @@ Extended ExactValue(Exact f, Extended y) {
         }
       });
     default:
-      return __builtin_nanl("");
+      return kQuietNaN;
   }
 }
 
@@ -302,41 +313,41 @@ Extended ExactValue(Exact f, Extended x, Extended y) {
   Scratch& s = c.s;
   switch (f) {
     case Exact::kPow: {
-      mpfr_set_ld(s.a, x, MPFR_RNDN);
-      mpfr_set_ld(s.b, y, MPFR_RNDN);
+      SetMpfr(s.a, x);
+      SetMpfr(s.b, y);
       int t = mpfr_pow(s.r, s.a, s.b, MPFR_RNDN);
       return Finish(s.r, t);
     }
     case Exact::kRoot:
-      if (y == 0 || !(x > 0)) return __builtin_nanl("");
+      if (y == 0 || !(x > 0)) return kQuietNaN;
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        SetMpfr(w.w1, x);
         mpfr_log(w.w1, w.w1, MPFR_RNDN);
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_div(w.w1, w.w1, w.w2, MPFR_RNDN);
         mpfr_exp(w.w1, w.w1, MPFR_RNDN);
       });
     case Exact::kLogBase:
-      if (!(x > 0) || !(y > 0) || y == 1) return __builtin_nanl("");
+      if (!(x > 0) || !(y > 0) || y == 1) return kQuietNaN;
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        SetMpfr(w.w1, x);
         mpfr_log(w.w1, w.w1, MPFR_RNDN);
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_log(w.w2, w.w2, MPFR_RNDN);
         mpfr_div(w.w1, w.w1, w.w2, MPFR_RNDN);
       });
     case Exact::kBinomial:
       // ln C(n, r) = lngamma(n+1) - lngamma(r+1) - lngamma(n-r+1)
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        SetMpfr(w.w1, x);
         mpfr_add_ui(w.w1, w.w1, 1, MPFR_RNDN);
         mpfr_lngamma(w.w1, w.w1, MPFR_RNDN);
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_add_ui(w.w2, w.w2, 1, MPFR_RNDN);
         mpfr_lngamma(w.w2, w.w2, MPFR_RNDN);
         mpfr_sub(w.w1, w.w1, w.w2, MPFR_RNDN);
-        mpfr_set_ld(w.w2, x, MPFR_RNDN);
-        mpfr_set_ld(w.w3, y, MPFR_RNDN);
+        SetMpfr(w.w2, x);
+        SetMpfr(w.w3, y);
         mpfr_sub(w.w2, w.w2, w.w3, MPFR_RNDN);
         mpfr_add_ui(w.w2, w.w2, 1, MPFR_RNDN);
         mpfr_lngamma(w.w2, w.w2, MPFR_RNDN);
@@ -344,7 +355,7 @@ Extended ExactValue(Exact f, Extended x, Extended y) {
         mpfr_exp(w.w1, w.w1, MPFR_RNDN);
       });
     default:
-      return __builtin_nanl("");
+      return kQuietNaN;
   }
 }
 

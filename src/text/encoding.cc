@@ -2,12 +2,12 @@
 
 #include <errno.h>
 #include <iconv.h>
-#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "text/cp932/cp932_table.h"
 #include "text/placement.h"
 #include "text/thread_exit.h"
 
@@ -36,20 +36,20 @@ void Close(Converters& c) {
 // while loading the converter's module, it finds no module and says EINVAL,
 // as for a codeset it does not have. So a failure that is not ENOMEM is
 // asked again once: a lasting lack of a codeset fails the same way again,
-// and address space for a module that then still cannot be had tells a
-// lasting lack of memory from it. The probe maps the space as the loader
-// would (a heap block could come from memory the heap holds already, while
-// the module's mapping fails under an address-space limit).
+// and the block that then still cannot be had tells a lasting lack of
+// memory from it. The block is as large as what loading the module maps
+// (CP932's is some hundred KiB, with its tables and the module cache): a
+// smaller one can still be had where the module cannot, and the lack of
+// memory would pass for a missing codeset.
 bool LackedMemory(iconv_t& cd, const char* to, const char* from, int& err) {
   if (err == ENOMEM) return true;
   cd = iconv_open(to, from);
   if (cd != kClosed) return false;
   err = errno;
   if (err == ENOMEM) return true;
-  constexpr size_t kModuleSpace = size_t{256} << 10;
-  void* probe = mmap(nullptr, kModuleSpace, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (probe == MAP_FAILED) return true;
-  munmap(probe, kModuleSpace);
+  void* probe = std::malloc(size_t{1} << 20);
+  if (probe == nullptr) return true;
+  std::free(probe);
   return false;
 }
 
@@ -180,6 +180,9 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 void Utf8ToCp932(std::string_view utf8, std::string& out) {
   out.clear();
+#ifdef TEKU_CP932_BY_TABLE
+  return TableUtf8ToCp932(utf8, out);
+#endif
   iconv_t cd = ToCp932();
   auto skip = [](std::string_view rest) {
     size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
@@ -197,6 +200,9 @@ void Utf8ToCp932(std::string_view utf8, std::string& out) {
 }
 
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
+#ifdef TEKU_CP932_BY_TABLE
+  return TableAppendCp932AsUtf8(cp932, out);
+#endif
   Convert(FromCp932(), cp932, out, "\xEF\xBF\xBD", [](std::string_view rest) {
     unsigned char c = static_cast<unsigned char>(rest[0]);
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

@@ -281,6 +281,25 @@ TEST(FaultInjection, AddressSpaceLimitsEndInOrder) {
   RecordProperty("runs", runs);
 }
 
+// The first conversion to or from CP932 loads glibc's converter module,
+// and a module that cannot be mapped for want of address space makes
+// iconv_open say EINVAL, as for a missing codeset: under every limit, in
+// steps finer than the module, the run still reports memory and never a
+// missing converter.
+TEST(FaultInjection, ConverterLoadingUnderFineAddressSpaceLimits) {
+  SKIP_UNDER_SANITIZER();
+  const std::string input = "0." + Digits(1000000) + " 表示\n";
+  Result normal = RunTeku({}, input);
+  ASSERT_EQ(normal.status, 0);
+  rlim_t least = 1 << 20;
+  while (least < (rlim_t{64} << 20) && RunTeku({"1"}, "", {{}, least}).status != 0) least += 64 << 10;
+  for (rlim_t limit = least; limit < least + (rlim_t{8} << 20); limit += 64 << 10) {
+    Result r = RunTeku({}, input, {{}, limit});
+    ASSERT_EQ(Disorder(r, normal.out), "") << "under " << limit << " bytes";
+    ASSERT_EQ(r.err.find("conversion"), std::string::npos) << "under " << limit << " bytes: " << r.err;
+  }
+}
+
 // A number of ten million digits read under a limit of 55 000 KiB: MPFR is
 // handed the digits that decide its rounding only, so the conversion needs
 // little memory beyond the text itself, and the value comes out whole; at

@@ -45,7 +45,7 @@ class MpfrMemory : public ::testing::Test {
 
 TEST_F(MpfrMemory, AFailedAllocationIsThrownAfterTheCallAndTheThreadGoesOn) {
   const Extended expected = ParseDecimal(LongDecimal());
-  ASSERT_TRUE(std::isfinite(expected));
+  ASSERT_TRUE(isfinite(expected));
   for (size_t failures : {1u, 2u, 5u, 50u}) {
     testing_only::FailMpfrAllocations(failures);
     EXPECT_THROW(ParseDecimal(LongDecimal()), std::bad_alloc) << failures;
@@ -113,7 +113,7 @@ TEST_F(MpfrMemory, EveryComputationFitsTheReserveWithAllAllocationsFailing) {
 TEST_F(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
   // Each thread fails allocations of its own while the others compute.
   const Extended expected = ParseDecimal(LongDecimal());
-  const Extended tan_expected = ExactValue(Exact::kTan, 1.5L);
+  const Extended tan_expected = ExactValue(Exact::kTan, 1.5);
   struct Tally {
     int failing = 0, threw = 0, computing = 0, good = 0;
   };
@@ -135,7 +135,7 @@ TEST_F(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
           continue;
         }
         ++y.computing;
-        if (ParseDecimal(LongDecimal()) == expected && ExactValue(Exact::kTan, 1.5L) == tan_expected) ++y.good;
+        if (ParseDecimal(LongDecimal()) == expected && ExactValue(Exact::kTan, 1.5) == tan_expected) ++y.good;
       }
     });
   }
@@ -157,7 +157,7 @@ Extended WholeText(const std::string& text) {
   int t = mpfr_strtofr(r, text.c_str(), nullptr, 10, MPFR_RNDN);
   t = mpfr_check_range(r, t, MPFR_RNDN);
   mpfr_subnormalize(r, t, MPFR_RNDN);
-  Extended v = mpfr_get_ld(r, MPFR_RNDN);
+  Extended v = RoundToExtended(r);
   mpfr_clear(r);
   mpfr_set_emin(emin);
   mpfr_set_emax(emax);
@@ -179,12 +179,12 @@ Decimal Midpoint(Extended x) {
   ExponentRange full;  // the midpoint may lie beyond Extended's range
   mpfr_t m, n;
   mpfr_inits2(80, m, n, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_ld(m, x, MPFR_RNDN);
-  Extended next = std::nextafter(x, HUGE_VALL);
-  if (std::isinf(next))
+  SetMpfr(m, x);
+  Extended next = NextAfter(x, kInfinity);
+  if (isinf(next))
     mpfr_set_ui_2exp(n, 1, 16384, MPFR_RNDN);
   else
-    mpfr_set_ld(n, next, MPFR_RNDN);
+    SetMpfr(n, next);
   mpfr_add(m, m, n, MPFR_RNDN);  // exact at 80 bits
   mpfr_div_2ui(m, m, 1, MPFR_RNDN);
   mpfr_exp_t e;
@@ -198,15 +198,15 @@ Decimal Midpoint(Extended x) {
 
 TEST(BoundedDecimal, RoundsAsTheWholeTextNearRoundingBoundaries) {
   const Extended points[] = {
-      1.0L,
-      0.1L,
-      3.0e4000L,
-      std::nextafter(LDBL_MAX, 0.0L),
-      LDBL_MIN,                         // the smallest normal
-      std::nextafter(0.0L, 1.0L),       // the smallest subnormal
-      std::nextafter(0.0L, 1.0L) * 12345,
-      0.0L,                             // half the smallest subnormal
-      LDBL_MAX,                         // the overflow threshold
+      1.0,
+      testing::Decimal("0.1"),
+      testing::Decimal("3.0e4000"),
+      NextAfter(kMaxFinite, 0.0),
+      kMinNormal,                         // the smallest normal
+      NextAfter(0.0, 1.0),       // the smallest subnormal
+      NextAfter(0.0, 1.0) * 12345,
+      0.0,                             // half the smallest subnormal
+      kMaxFinite,                         // the overflow threshold
   };
   for (Extended x : points) {
     const Decimal mid = Midpoint(x);
