@@ -445,15 +445,10 @@ class SoftExtended {
     // Two significands in [2^63, 2^64) multiply to [2^126, 2^128): exact in
     // 128 bits, and at most one bit of normalization.
     const U128 product = MultiplyWide(x_sig, y_sig);
-    uint64_t high = static_cast<uint64_t>(product >> 64), low = static_cast<uint64_t>(product);
-    // One call of Round, not one per case: the hot paths stay small enough
-    // to be inlined where they are used.
-    const uint32_t carry = static_cast<uint32_t>(high >> 63);
-    if (!carry) {
-      high = (high << 1) | (low >> 63);
-      low <<= 1;
-    }
-    return Round(sign, field_x + field_y - kBias + static_cast<int32_t>(carry), high, low);
+    const uint64_t high = static_cast<uint64_t>(product >> 64), low = static_cast<uint64_t>(product);
+    const int32_t field = field_x + field_y - kBias;
+    if (high >> 63) return Round(sign, field + 1, high, low);
+    return Round(sign, field, (high << 1) | (low >> 63), low << 1);
   }
 
   [[gnu::cold, gnu::noinline]] static constexpr SoftExtended MultiplySpecial(
