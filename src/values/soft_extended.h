@@ -445,7 +445,8 @@ class SoftExtended {
     // Two significands in [2^63, 2^64) multiply to [2^126, 2^128): exact in
     // 128 bits, and at most one bit of normalization.
     const U128 product = MultiplyWide(x_sig, y_sig);
-    const uint64_t high = static_cast<uint64_t>(product >> 64), low = static_cast<uint64_t>(product);
+    const uint64_t high = static_cast<uint64_t>(product >> 64);
+    const uint64_t low = static_cast<uint64_t>(product);
     const int32_t field = field_x + field_y - kBias;
     if (high >> 63) return Round(sign, field + 1, high, low);
     return Round(sign, field, (high << 1) | (low >> 63), low << 1);
