@@ -25,12 +25,15 @@ setup(
     ext_modules=[
         Pybind11Extension(
             "teku._teku",
-            ["python/teku/_teku.cc"] + sources,
+            ["python/_teku.cc"] + sources,
             include_dirs=["src", "include"],
             libraries=["mpfr", "gmp"],
             cxx_std=20,
             # Floating-point semantics stay exactly IEEE/x87.
             extra_compile_args=["-O2", "-ffp-contract=off", "-fno-fast-math", "-Wall", "-Wextra"],
+            # The module ships stripped: no symbol table, no debugging
+            # information (the interpreter finds it through .dynsym).
+            extra_link_args=["-s"],
         )
     ],
     # Out of the way of the CMake build folders.

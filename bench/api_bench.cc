@@ -1,6 +1,6 @@
 // The public interface per call, as a program embedding teku sees it:
-// teku::Evaluate of a one-shot expression and Conversation::Feed of typical
-// lines. Run: build-bench/bench/teku_api_bench
+// teku::Evaluate of a one-shot expression, Conversation::Feed of typical
+// lines, Write of a line in pieces, and Stack(). Run: build-bench/bench/teku_api_bench
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,6 +34,37 @@ void BM_FeedShow(benchmark::State& state) {
   if (c.Stopped()) state.SkipWithError("the line stopped the conversation");
 }
 BENCHMARK(BM_FeedShow);
+
+// Evaluate with its report.
+void BM_EvaluateWithReport(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(teku::EvaluateWithReport("3と4をたす"));
+}
+BENCHMARK(BM_EvaluateWithReport);
+
+// The line of BM_Feed as a stream in two pieces, cut inside a character:
+// the first piece is held, the second completes the line.
+void BM_Write(benchmark::State& state) {
+  teku::Conversation c;
+  c.Feed("0");
+  const std::string line = "12を3でわって4をたして ひく\n";
+  const std::string first = line.substr(0, 9), second = line.substr(9);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(c.Write(first));
+    benchmark::DoNotOptimize(c.Write(second));
+  }
+  if (c.Depth() != 1 || c.Stopped()) state.SkipWithError("the line did not keep the stack");
+}
+BENCHMARK(BM_Write);
+
+// Stack() of a stack of 100 values.
+void BM_Stack(benchmark::State& state) {
+  teku::Conversation c;
+  std::string line;
+  for (int i = 0; i < 100; ++i) line += "1.5 ";
+  c.Feed(line);
+  for (auto _ : state) benchmark::DoNotOptimize(c.Stack());
+}
+BENCHMARK(BM_Stack);
 
 }  // namespace
 

@@ -139,18 +139,18 @@ void BM_FormatValue(benchmark::State& state, Extended v) {
     benchmark::DoNotOptimize(s.data());
   }
 }
-BENCHMARK_CAPTURE(BM_FormatValue, whole, 7.0L);
-BENCHMARK_CAPTURE(BM_FormatValue, fraction, 1.0L / 3);
-BENCHMARK_CAPTURE(BM_FormatValue, large_fraction, 1e12L / 7);
-BENCHMARK_CAPTURE(BM_FormatValue, exponent_layout, -123456789.0L);
-BENCHMARK_CAPTURE(BM_FormatValue, huge, 1e4000L);
-BENCHMARK_CAPTURE(BM_FormatValue, tiny, 1e-4000L);
+BENCHMARK_CAPTURE(BM_FormatValue, whole, 7);
+BENCHMARK_CAPTURE(BM_FormatValue, fraction, Extended(1) / 3);
+BENCHMARK_CAPTURE(BM_FormatValue, large_fraction, Extended(1e12) / 7);
+BENCHMARK_CAPTURE(BM_FormatValue, exponent_layout, -123456789);
+BENCHMARK_CAPTURE(BM_FormatValue, huge, ParseDecimal("1E4000"));
+BENCHMARK_CAPTURE(BM_FormatValue, tiny, ParseDecimal("1E-4000"));
 
 // Each elementary function over arguments cycling through 0.01 ... 10.01.
 template <Extended (*F)(Extended)>
 void BM_Elementary(benchmark::State& state) {
   std::vector<Extended> args;
-  for (int i = 0; i <= 1000; ++i) args.push_back(0.01L + i / 100.0L);
+  for (int i = 0; i <= 1000; ++i) args.push_back(Extended(1 + i) / 100);
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(F(args[i]));
@@ -163,6 +163,13 @@ BENCHMARK(BM_Elementary<Cos>)->Name("BM_Cos");
 BENCHMARK(BM_Elementary<Atan>)->Name("BM_Atan");
 BENCHMARK(BM_Elementary<Ln>)->Name("BM_Ln");
 BENCHMARK(BM_Elementary<Exp>)->Name("BM_Exp");
+// The same functions by MPFR alone, against which each backend's fast path
+// is weighed.
+BENCHMARK(BM_Elementary<reference::SinMpfr>)->Name("BM_SinMpfr");
+BENCHMARK(BM_Elementary<reference::CosMpfr>)->Name("BM_CosMpfr");
+BENCHMARK(BM_Elementary<reference::AtanMpfr>)->Name("BM_AtanMpfr");
+BENCHMARK(BM_Elementary<reference::LnMpfr>)->Name("BM_LnMpfr");
+BENCHMARK(BM_Elementary<reference::ExpMpfr>)->Name("BM_ExpMpfr");
 
 // Whole runs in memory: the command-parameter mode and a short conversation.
 void BM_RunArgument(benchmark::State& state) {

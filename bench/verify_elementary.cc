@@ -22,33 +22,50 @@
 
 #include "operations/elementary.h"
 #include "operations/fast_math.h"
+#include "operations/mpfr_exchange.h"
 #include "values/extended.h"
 
+namespace teku {
 namespace {
-
-using teku::Extended;
-using LD = long double;
 
 struct Function {
   const char* name;
   Extended (*fast)(Extended);
   Extended (*mpfr)(Extended);
   bool (*fast_only)(Extended, Extended*);
-  bool (*approximate)(Extended, teku::fast::Approximation*);
+  bool (*approximate)(Extended, fast::Approximation*);
   int (*exact)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 };
 
 const Function kFunctions[] = {
-    {"exp", teku::Exp, teku::reference::ExpMpfr, teku::fast::Exp, teku::fast::ApproximateExp, mpfr_exp},
-    {"ln", teku::Ln, teku::reference::LnMpfr, teku::fast::Ln, teku::fast::ApproximateLn, mpfr_log},
-    {"sin", teku::Sin, teku::reference::SinMpfr, teku::fast::Sin, teku::fast::ApproximateSin, mpfr_sin},
-    {"cos", teku::Cos, teku::reference::CosMpfr, teku::fast::Cos, teku::fast::ApproximateCos, mpfr_cos},
-    {"atan", teku::Atan, teku::reference::AtanMpfr, teku::fast::Atan, teku::fast::ApproximateAtan, mpfr_atan},
+    {"exp", Exp, reference::ExpMpfr, fast::Exp, fast::ApproximateExp, mpfr_exp},
+    {"ln", Ln, reference::LnMpfr, fast::Ln, fast::ApproximateLn, mpfr_log},
+    {"sin", Sin, reference::SinMpfr, fast::Sin, fast::ApproximateSin, mpfr_sin},
+    {"cos", Cos, reference::CosMpfr, fast::Cos, fast::ApproximateCos, mpfr_cos},
+    {"atan", Atan, reference::AtanMpfr, fast::Atan, fast::ApproximateAtan, mpfr_atan},
 };
 
+// A decimal constant (normal in Extended's range) rounded to the nearest
+// Extended by MPFR.
+Extended Decimal(const char* text) {
+  mpfr_t v;
+  mpfr_init2(v, kExtendedPrecision);
+  mpfr_set_str(v, text, 10, MPFR_RNDN);
+  Extended x = RoundToExtended(v);
+  mpfr_clear(v);
+  return x;
+}
+
+// The bits of v as "EEEE:SSSSSSSSSSSSSSSS", for the report.
+std::string Hex(Extended v) {
+  char s[40];
+  std::snprintf(s, sizeof s, "%04X:%016" PRIX64, SignExponentOf(v), SignificandOf(v));
+  return s;
+}
+
 bool Same(Extended a, Extended b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  teku::ExtendedBits x = teku::ToBits(a), y = teku::ToBits(b);
+  if (isnan(a) || isnan(b)) return isnan(a) && isnan(b);
+  ExtendedBits x = ToBits(a), y = ToBits(b);
   return x.sign_exponent == y.sign_exponent && x.significand == y.significand;
 }
 
@@ -57,39 +74,41 @@ class Generator {
   explicit Generator(uint64_t seed) : rng_(seed) {}
 
   uint64_t Bits() { return rng_(); }
-  LD Uniform(LD lo, LD hi) {
-    LD f = static_cast<LD>(Bits() >> 1) * 0x1p-63L;  // [0, 1)
+  Extended Uniform(Extended lo, Extended hi) {
+    Extended f = Extended(Bits() >> 1) * 0x1p-63;  // [0, 1)
     return lo + (hi - lo) * f;
   }
-  LD Sign(LD v) { return (Bits() & 1) ? -v : v; }
+  Extended Sign(Extended v) { return (Bits() & 1) ? -v : v; }
   // A random 64-bit significand with the binary exponent e (value in [2^e, 2^(e+1))).
-  LD WithExponent(int e) {
+  Extended WithExponent(int e) {
     uint64_t m = Bits() | (uint64_t{1} << 63);
     int field = e + 16383;
-    if (field >= 1) return teku::FromBits(static_cast<uint16_t>(field), m);
-    return std::ldexp(static_cast<LD>(m) * 0x1p-63L, e);  // subnormal, rounded
+    if (field >= 1) return FromBits(static_cast<uint16_t>(field), m);
+    // m 2^(e - 63), a subnormal rounded once: the first product is exact
+    // and normal (e >= -16445 here), the second rounds.
+    return Extended(m) * PowerOfTwo(-163) * PowerOfTwo(e + 100);
   }
   // log-uniform magnitude with exponent in [e0, e1].
-  LD LogUniform(int e0, int e1) {
+  Extended LogUniform(int e0, int e1) {
     return WithExponent(e0 + static_cast<int>(Bits() % static_cast<uint64_t>(e1 - e0 + 1)));
   }
   // Any finite Extended (canonical encodings), sign random.
-  LD AnyFinite() {
+  Extended AnyFinite() {
     uint16_t field = static_cast<uint16_t>(Bits() % 32767);
     uint64_t m = Bits();
     if (field != 0) m |= uint64_t{1} << 63;
     else m &= ~(uint64_t{1} << 63);
-    return Sign(teku::FromBits(field, m));
+    return Sign(FromBits(field, m));
   }
   // A few ulps (up to 2^spread) around v.
-  LD Near(LD v, int spread) {
+  Extended Near(Extended v, int spread) {
     int64_t steps = static_cast<int64_t>(Bits() % (uint64_t{2} << spread)) - (int64_t{1} << spread);
-    LD r = v;
-    LD toward = steps < 0 ? -INFINITY : INFINITY;
-    for (int64_t i = 0; i < std::llabs(steps) && i < 64; ++i) r = std::nextafter(r, toward);
+    Extended r = v;
+    Extended toward = steps < 0 ? -kInfinity : kInfinity;
+    for (int64_t i = 0; i < std::llabs(steps) && i < 64; ++i) r = NextAfter(r, toward);
     if (std::llabs(steps) >= 64) {
-      LD ulp = std::nextafter(std::fabs(v), INFINITY) - std::fabs(v);
-      r = v + static_cast<LD>(steps) * ulp;
+      Extended ulp = NextAfter(fabs(v), kInfinity) - fabs(v);
+      r = v + Extended(steps) * ulp;
     }
     return r;
   }
@@ -99,40 +118,40 @@ class Generator {
 };
 
 // k pi/2 rounded to Extended.
-LD HalfPiMultiple(uint64_t k, mpfr_ptr tmp) {
+Extended HalfPiMultiple(uint64_t k, mpfr_ptr tmp) {
   mpfr_const_pi(tmp, MPFR_RNDN);
   mpfr_mul_ui(tmp, tmp, k, MPFR_RNDN);
   mpfr_div_ui(tmp, tmp, 2, MPFR_RNDN);
-  return mpfr_get_ld(tmp, MPFR_RNDN);
+  return RoundToExtended(tmp);
 }
 
-std::vector<LD> Specials() {
-  std::vector<LD> v = {0.0L, -0.0L, 1.0L, -1.0L, 0.5L, 2.0L, INFINITY, -INFINITY, NAN,
-                       LDBL_MAX, -LDBL_MAX, LDBL_MIN, -LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN,
-                       std::nextafter(LDBL_MIN, 0.0L), 0x1p-34L, -0x1p-34L, 0x1p-70L, -0x1p-70L,
-                       0x1p30L, -0x1p30L, 0.785L, -0.785L, 11356.0L, -11355.0L, 1.5L, 0.75L,
-                       0x1p80L, -0x1p80L};
-  std::vector<LD> out;
-  for (LD s : v) {
+std::vector<Extended> Specials() {
+  std::vector<Extended> v = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, kInfinity, -kInfinity, kQuietNaN,
+                       kMaxFinite, -kMaxFinite, kMinNormal, -kMinNormal, kMinSubnormal, -kMinSubnormal,
+                       NextAfter(kMinNormal, 0.0), 0x1p-34, -0x1p-34, 0x1p-70, -0x1p-70,
+                       0x1p30, -0x1p30, Decimal("0.785"), -Decimal("0.785"), 11356.0, -11355.0, 1.5, 0.75,
+                       0x1p80, -0x1p80};
+  std::vector<Extended> out;
+  for (Extended s : v) {
     out.push_back(s);
-    if (std::isfinite(s)) {
-      out.push_back(std::nextafter(s, INFINITY));
-      out.push_back(std::nextafter(s, -INFINITY));
+    if (isfinite(s)) {
+      out.push_back(NextAfter(s, kInfinity));
+      out.push_back(NextAfter(s, -kInfinity));
     }
   }
   return out;
 }
 
 // The arguments for one function: a mixture of regions.
-std::vector<LD> Arguments(const std::string& f, size_t count, uint64_t seed) {
+std::vector<Extended> Arguments(const std::string& f, size_t count, uint64_t seed) {
   Generator g(seed);
   mpfr_t tmp;
   mpfr_init2(tmp, 256);
-  std::vector<LD> xs = Specials();
+  std::vector<Extended> xs = Specials();
   xs.reserve(count + xs.size());
   while (xs.size() < count) {
     unsigned kind = static_cast<unsigned>(g.Bits() % 8);
-    LD x = 0;
+    Extended x = 0;
     if (f == "exp") {
       switch (kind) {
         case 0: x = g.AnyFinite(); break;
@@ -142,21 +161,22 @@ std::vector<LD> Arguments(const std::string& f, size_t count, uint64_t seed) {
         case 4: x = g.Uniform(11354, 11357); break;           // near overflow
         case 5: x = g.Uniform(-11360, -11353); break;         // near the normal range's end
         case 6: {  // near multiples of ln2/64
-          LD k = std::floor(g.Uniform(-1048000, 1048000));
-          x = g.Near(k * 0.693147180559945309417232121458176568L / 64, 20);
+          Extended k = floor(g.Uniform(-1048000, 1048000));
+          static const Extended ln2 = Decimal("0.693147180559945309417232121458176568");
+          x = g.Near(k * ln2 / 64, 20);
           break;
         }
         default: x = g.Uniform(-50, 50); break;
       }
     } else if (f == "ln") {
       switch (kind) {
-        case 0: x = std::fabs(g.AnyFinite()); break;
-        case 1: x = g.Near(1.0L, 40); break;                    // within 2^40 ulps of 1
+        case 0: x = fabs(g.AnyFinite()); break;
+        case 1: x = g.Near(1.0, 40); break;                    // within 2^40 ulps of 1
         case 2: x = 1 + g.Sign(g.LogUniform(-64, -1)); break;  // near 1
         case 3: x = g.LogUniform(-16445, -16383); break;        // subnormal
-        case 4: x = g.Near(LDBL_MAX, 40); break;                // near the largest
+        case 4: x = g.Near(kMaxFinite, 40); break;                // near the largest
         case 5: x = g.LogUniform(-200, 200); break;
-        case 6: x = g.Near(0.75L + (g.Bits() % 193) / 256.0L + 1.0L / 512, 30) * std::ldexp(1.0L, static_cast<int>(g.Bits() % 64) - 32); break;
+        case 6: x = g.Near(Extended(0.75) + Extended(g.Bits() % 193) / 256 + Extended(1) / 512, 30) * PowerOfTwo(static_cast<int>(g.Bits() % 64) - 32); break;
         default: x = g.Uniform(0, 100); break;
       }
       if (!(x > 0)) x = 1;
@@ -171,19 +191,19 @@ std::vector<LD> Arguments(const std::string& f, size_t count, uint64_t seed) {
         }
         case 3: x = g.Sign(g.LogUniform(-16445, -30)); break;  // tiny, subnormal
         case 4: x = g.Sign(g.LogUniform(-40, -28)); break;     // around the tiny cut-off
-        case 5: x = g.Uniform(-0x1p30L, 0x1p30L); break;
-        case 6: x = g.Sign(g.Near(0.785L, 40)); break;
+        case 5: x = g.Uniform(-0x1p30, 0x1p30); break;
+        case 6: x = g.Sign(g.Near(Decimal("0.785"), 40)); break;
         default: x = g.Uniform(-100, 100); break;
       }
     } else {  // atan
       switch (kind) {
         case 0: x = g.AnyFinite(); break;
         case 1: x = g.Sign(g.LogUniform(-70, 90)); break;
-        case 2: x = g.Sign(g.Near(1.0L, 40)); break;
+        case 2: x = g.Sign(g.Near(1.0, 40)); break;
         case 3: x = g.Sign(g.LogUniform(-16445, -30)); break;
         case 4: x = g.Sign(g.LogUniform(70, 16383)); break;  // huge
-        case 5: x = g.Sign(g.Near((g.Bits() % 257) / 256.0L + 1.0L / 512, 30)); break;
-        case 6: x = g.Sign(1 / g.Near((g.Bits() % 257) / 256.0L + 1.0L / 512, 30)); break;
+        case 5: x = g.Sign(g.Near((g.Bits() % 257) / Extended(256) + Extended(1) / 512, 30)); break;
+        case 6: x = g.Sign(1 / g.Near((g.Bits() % 257) / Extended(256) + Extended(1) / 512, 30)); break;
         default: x = g.Uniform(-100, 100); break;
       }
     }
@@ -194,10 +214,10 @@ std::vector<LD> Arguments(const std::string& f, size_t count, uint64_t seed) {
 }
 
 // Arguments where the function is typically used, for timing.
-std::vector<LD> TypicalArguments(const std::string& f, size_t count, uint64_t seed) {
+std::vector<Extended> TypicalArguments(const std::string& f, size_t count, uint64_t seed) {
   Generator g(seed);
-  std::vector<LD> xs(count);
-  for (LD& x : xs) {
+  std::vector<Extended> xs(count);
+  for (Extended& x : xs) {
     if (f == "exp") x = g.Uniform(-50, 50);
     else if (f == "ln") x = g.LogUniform(-100, 100);
     else if (f == "atan") x = g.Sign(g.LogUniform(-20, 20));
@@ -208,7 +228,7 @@ std::vector<LD> TypicalArguments(const std::string& f, size_t count, uint64_t se
 
 // Median time of one call, each call timed alone, less the median cost of
 // timing nothing.
-double MedianNs(Extended (*fn)(Extended), const std::vector<LD>& xs) {
+double MedianNs(Extended (*fn)(Extended), const std::vector<Extended>& xs) {
   using Clock = std::chrono::steady_clock;
   auto median = [](std::vector<double>& v) {
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
@@ -217,15 +237,15 @@ double MedianNs(Extended (*fn)(Extended), const std::vector<LD>& xs) {
   std::vector<double> empty, per_call;
   empty.reserve(xs.size());
   per_call.reserve(xs.size());
-  volatile LD sink = 0;
+  volatile Extended sink = 0;
   for (size_t i = 0; i < xs.size(); ++i) {
     auto t0 = Clock::now();
     auto t1 = Clock::now();
     empty.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
   }
-  for (LD x : xs) {
+  for (Extended x : xs) {
     auto t0 = Clock::now();
-    LD v = fn(x);
+    Extended v = fn(x);
     auto t1 = Clock::now();
     sink = v;
     per_call.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
@@ -234,9 +254,7 @@ double MedianNs(Extended (*fn)(Extended), const std::vector<LD>& xs) {
   return median(per_call) - median(empty);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s exp|ln|sin|cos|atan [COUNT [SEED]]\n", argv[0]);
     return 2;
@@ -252,60 +270,61 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<LD> xs = Arguments(name, count, seed);
+  std::vector<Extended> xs = Arguments(name, count, seed);
   uint64_t differences = 0, fast_hits = 0, bound_checks = 0, bound_violations = 0;
   double worst_ratio = 0;  // observed error / claimed bound
   mpfr_t exact, approx;
   mpfr_inits2(320, exact, approx, static_cast<mpfr_ptr>(nullptr));
   for (size_t i = 0; i < xs.size(); ++i) {
-    LD x = xs[i];
+    Extended x = xs[i];
     Extended got = fn->fast(x);
     Extended want = fn->mpfr(x);
     if (!Same(got, want)) {
       if (++differences <= 20)
-        std::printf("DIFFERENCE %s(%La): got %La, MPFR %La\n", fn->name, x, got, want);
+        std::printf("DIFFERENCE %s(%s): got %s, MPFR %s\n", fn->name, Hex(x).c_str(), Hex(got).c_str(), Hex(want).c_str());
     }
     Extended fast_value;
     if (fn->fast_only(x, &fast_value)) ++fast_hits;
     // Check the claimed bound on every 8th argument (the costly part).
-    teku::fast::Approximation a;
+    fast::Approximation a;
     if (i % 8 == 0 && fn->approximate(x, &a)) {
       ++bound_checks;
       mpfr_set_emin(mpfr_get_emin_min());
       mpfr_set_emax(mpfr_get_emax_max());
-      mpfr_set_ld(exact, x, MPFR_RNDN);
+      SetMpfr(exact, x);
       fn->exact(exact, exact, MPFR_RNDN);
       mpfr_mul_2si(exact, exact, -a.scale, MPFR_RNDN);
-      mpfr_set_ld(approx, a.hi, MPFR_RNDN);
+      SetMpfr(approx, a.hi);
       mpfr_t lo;
       mpfr_init2(lo, 64);
-      mpfr_set_ld(lo, a.lo, MPFR_RNDN);
+      SetMpfr(lo, a.lo);
       mpfr_add(approx, approx, lo, MPFR_RNDN);
       mpfr_clear(lo);
       mpfr_sub(approx, approx, exact, MPFR_RNDN);
       mpfr_abs(approx, approx, MPFR_RNDN);
       double rel;
       if (mpfr_zero_p(exact)) {
-        rel = mpfr_zero_p(approx) ? 0 : INFINITY;
+        rel = mpfr_zero_p(approx) ? 0 : HUGE_VAL;
       } else {
         mpfr_div(approx, approx, exact, MPFR_RNDN);
         mpfr_abs(approx, approx, MPFR_RNDN);
         rel = mpfr_get_d(approx, MPFR_RNDU);
       }
-      double ratio = a.bound > 0 ? rel / static_cast<double>(a.bound) : (rel > 0 ? INFINITY : 0);
+      double ratio = a.bound > 0 ? rel / static_cast<double>(a.bound) : (rel > 0 ? HUGE_VAL : 0);
       if (!(ratio <= 1.0)) {
         if (++bound_violations <= 20)
-          std::printf("BOUND VIOLATED %s(%La): relative error %g, bound %Lg\n", fn->name, x, rel, a.bound);
+          std::printf("BOUND VIOLATED %s(%s): relative error %g, bound %g\n", fn->name, Hex(x).c_str(), rel,
+                      static_cast<double>(a.bound));
       }
       if (ratio > worst_ratio) worst_ratio = ratio;
-      mpfr_set_emin(-16444);
-      mpfr_set_emax(16384);
+      mpfr_set_emin(kExtendedEmin);
+      mpfr_set_emax(kExtendedEmax);
     }
   }
   mpfr_clears(exact, approx, static_cast<mpfr_ptr>(nullptr));
 
-  std::vector<LD> typical = TypicalArguments(name, 400000, seed + 1);
-  std::vector<LD> mixed(xs.begin(), xs.begin() + std::min<size_t>(xs.size(), 400000));
+  std::vector<Extended> typical = TypicalArguments(name, 400000, seed + 1);
+  std::vector<Extended> mixed(xs.begin(), xs.begin() + std::min<size_t>(xs.size(), 400000));
   double fast_typ = MedianNs(fn->fast, typical), mpfr_typ = MedianNs(fn->mpfr, typical);
   double fast_mix = MedianNs(fn->fast, mixed), mpfr_mix = MedianNs(fn->mpfr, mixed);
 
@@ -317,3 +336,8 @@ int main(int argc, char** argv) {
               fn->name, fast_typ, mpfr_typ, fast_mix, mpfr_mix);
   return differences == 0 && bound_violations == 0 ? 0 : 1;
 }
+
+}  // namespace
+}  // namespace teku
+
+int main(int argc, char** argv) { return teku::Main(argc, argv); }

@@ -11,9 +11,11 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include "text/output.h"
 #include "driver/run.h"
+#include "operations/mpfr_exchange.h"
 #include "values/extended.h"
 #include "values/run_state.h"
 #include "values/stack_words.h"
@@ -99,6 +101,18 @@ inline std::string Hex(Extended v) {
   return s;
 }
 
+// A decimal constant (normal in Extended's range) rounded to the nearest
+// Extended by MPFR, independently of teku's own number reader: for the
+// values a double cannot hold.
+inline Extended Decimal(const char* text) {
+  mpfr_t v;
+  mpfr_init2(v, kExtendedPrecision);
+  mpfr_set_str(v, text, 10, MPFR_RNDN);
+  Extended x = RoundToExtended(v);
+  mpfr_clear(v);
+  return x;
+}
+
 // The bits of the value a word leaves on the stack after the operands are
 // pushed in order (so the last one is y); "-" when it leaves none or stops
 // the run.
@@ -111,6 +125,15 @@ inline std::string Bits(void (*word)(RunState&), std::initializer_list<Extended>
   if (run.stop || !run.stack.Pop(v) || !run.stack.IsEmpty()) return "-";
   return Hex(v);
 }
+
+#if TEKU_EXTENDED_SOFT
+}  // namespace teku::testing
+namespace teku {
+// GoogleTest shows a failed comparison of soft values by their bits.
+inline void PrintTo(const SoftExtended& v, std::ostream* os) { *os << testing::Hex(v); }
+}  // namespace teku
+namespace teku::testing {
+#endif
 
 inline constexpr const char* kStackEmpty = "スタックが空です\n";
 inline constexpr const char* kMalformed = "数値表現が正しくありません\n";

@@ -4,7 +4,7 @@
 #define TEKU_VERSION_H_
 
 #define TEKU_VERSION_MAJOR 1
-#define TEKU_VERSION_MINOR 0
-#define TEKU_VERSION "1.0"
+#define TEKU_VERSION_MINOR 1
+#define TEKU_VERSION "1.1"
 
 #endif /* TEKU_VERSION_H_ */

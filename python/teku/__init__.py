@@ -9,6 +9,6 @@
     >>> c.finish()
     '     0.33333333333\\n'
 """
-from ._teku import Conversation, __version__, evaluate
+from ._teku import Conversation, Evaluation, Report, __version__, evaluate, evaluate_with_report
 
-__all__ = ["Conversation", "evaluate", "__version__"]
+__all__ = ["Conversation", "Evaluation", "Report", "evaluate", "evaluate_with_report", "__version__"]

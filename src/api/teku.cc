@@ -7,7 +7,9 @@
 #include <new>
 #include <utility>
 
+#include "api/convert.h"
 #include "driver/evaluate.h"
+#include "driver/help.h"
 #include "driver/line_reader.h"
 #include "driver/run.h"
 #include "text/line_buffer.h"
@@ -17,15 +19,8 @@
 #include "values/stack_words.h"
 
 namespace teku {
+
 namespace {
-
-Encoding Internal(TextEncoding e) {
-  return e == TextEncoding::kShiftJis ? Encoding::kShiftJis : Encoding::kUtf8;
-}
-
-TextEncoding Public(Encoding e) {
-  return e == Encoding::kShiftJis ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
-}
 
 // The out-of-memory report for when not even a run could be set up; empty
 // when there is no memory for that either.
@@ -40,98 +35,246 @@ std::string OutOfMemoryText(TextEncoding e) noexcept {
   }
 }
 
-// What the output gathered, leaving it empty; the out-of-memory report when
-// not even the copy of it fits.
-std::string TakeOutput(Output& out) noexcept {
-  try {
-    return out.TakeCaptured();
-  } catch (...) {
-    out.DropCaptured();
-    return OutOfMemoryText(Public(out.encoding()));
-  }
+void SetLimits(RunState& run, const Options& options) {
+  run.steps_left = options.step_limit == 0 ? kNoStepLimit : options.step_limit;
+  run.interrupt = options.interrupt;
+}
+
+// Whatever escapes the evaluation of a text (memory for the run's own
+// records; a converter that could not be opened, for want of memory too)
+// ends it as out of memory does: the report on a line of its own, which
+// needs no memory, after the lines written so far.
+void ReportEscaped(RunState& run) noexcept {
+  if (!run.stop) ReportNoMemory(run);
 }
 
 }  // namespace
 
 const char* VersionString() noexcept { return TEKU_VERSION; }
 
-std::string Evaluate(std::string_view text, const Options& options, TextEncoding* written) noexcept {
-  if (written) *written = options.encoding;
+Evaluation EvaluateWithReport(std::string_view text, const Options& options) noexcept {
+  Evaluation e;
+  e.encoding = options.encoding;
   try {
     Output out(-1, Internal(options.encoding));
-    // The argument is the whole input: no line is ever read.
-    char padding[kLinePadding];
-    std::memset(padding, '\n', sizeof padding);
-    LineReader no_input(std::string_view(padding, 0));
-    std::vector<std::string_view> args{text};
-    std::string error;
-    RunProgram(args, no_input, out, error);
-    if (written) *written = Public(out.encoding());
-    // The output goes with this call: its bytes are moved out, not copied.
-    return std::move(out.buffer());
+    RunState run(out);
+    SetLimits(run, options);
+    try {
+      if (!options.help_options || !WriteStartOption(StartOptionOf(text), out)) {
+        std::string storage;
+        EvaluateArgument(run, text, storage);
+        FinishRun(run);
+      }
+    } catch (...) {
+      ReportEscaped(run);
+    }
+    e.report = Public(run.cause);
+    e.encoding = Public(out.encoding());
+    // The output goes with this call: its bytes are moved out, not copied,
+    // so that handing them back needs no memory.
+    e.text = std::move(out.buffer());
   } catch (...) {
-    // Whatever did not fit (the run's own records, the output) ends the run
-    // as out of memory does in the program.
-    return OutOfMemoryText(options.encoding);
+    // Not even the output's first buffer could be had: nothing was
+    // evaluated.
+    e.report = Report::kOutOfMemory;
+    e.text = OutOfMemoryText(options.encoding);
   }
+  return e;
 }
 
+std::string Evaluate(std::string_view text, const Options& options, TextEncoding* written) noexcept {
+  Evaluation e = EvaluateWithReport(text, options);
+  if (written) *written = e.encoding;
+  return std::move(e.text);
+}
+
+// The room of the buffer the output takes over when its own leaves with a
+// call's text: more than the room the output keeps for a report.
+constexpr size_t kSpareRoom = 256;
+static_assert(kSpareRoom > Output::kKept);
+
 struct Conversation::State {
-  explicit State(Encoding e) : out(-1, e), run(out) {}
+  explicit State(const Options& o) : options(o), out(-1, Internal(o.encoding)), run(out) {
+    spare.reserve(kSpareRoom);
+  }
+  Options options;
   Output out;
   RunState run;
   std::string storage;  // reused from line to line
-  std::string input;    // the fed text with its padding
+  std::string input;    // the text being evaluated, with its padding
+  std::string pending;  // what Write holds of an unfinished line
+  std::string spare;    // see Prepare
   bool ended = false;
 };
 
-Conversation::Conversation(const Options& options) noexcept : options_(options) {
-  state_.reset(new (std::nothrow) State(Internal(options.encoding)));
+namespace {
+
+using State = Conversation::State;
+
+// Before a call evaluates anything: its limits, and a spare buffer, so that
+// the text it writes can always be handed back (see Hand). Without the
+// spare the call evaluates nothing: it reports out of memory.
+bool Prepare(State& s) noexcept {
+  SetLimits(s.run, s.options);
+  if (s.out.buffer().capacity() < Output::kKept) {
+    // The output's buffer left with the last text and could not be
+    // replaced: not even a report can be written.
+    try {
+      s.out.buffer().reserve(kSpareRoom);
+    } catch (...) {
+      Stop(s.run, StopCause::kOutOfMemory);
+      return false;
+    }
+  }
+  if (s.spare.capacity() >= kSpareRoom) return true;
+  try {
+    s.spare.reserve(kSpareRoom);
+    return true;
+  } catch (...) {
+    ReportEscaped(s.run);
+    return false;
+  }
+}
+
+// The text the call wrote, leaving the output empty. A short text is copied
+// into the string's own room, a long one moves out with the output's buffer
+// (the spare becomes the output's), and one between is copied, so that the
+// output keeps its room — or moves out when the copy does not fit. None of
+// the ways can fail.
+std::string Hand(State& s) noexcept {
+  std::string& b = s.out.buffer();
+  std::string text;
+  if (b.empty()) return text;
+  bool copied = false;
+  if (b.size() <= text.capacity()) {
+    text.assign(b);  // within the room an empty string has: no allocation
+    copied = true;
+  } else if (b.size() <= 4096) {
+    try {
+      text.assign(b);
+      copied = true;
+    } catch (...) {
+    }
+  }
+  if (!copied) {
+    text = std::move(b);
+    b = std::move(s.spare);
+    s.spare = std::string();
+  }
+  s.out.DropCaptured();
+  return text;
+}
+
+// Evaluates `head` followed by `text` as input lines, the end of the text
+// ending a line (unless it ends with a line end already).
+void EvaluateLines(State& s, std::string_view head, std::string_view text) noexcept {
+  try {
+    LineBuffer all;
+    if (head.empty()) {
+      all = PaddedCopy(text, s.input);
+    } else {
+      s.input.clear();
+      s.input.reserve(head.size() + text.size() + kLinePadding);
+      s.input.append(head).append(text);
+      all = LineBuffer(s.input.data(), s.input.size());
+      s.input.append(kLinePadding, '\n');
+    }
+    LineReader reader(all);
+    LinesEnd end = ReadLines(s.run, reader, s.storage);
+    // The byte 0x1A ends the conversation as an end word does; the end of
+    // the text only ends this call.
+    if (end == LinesEnd::kEndWord || (end == LinesEnd::kEndOfInput && reader.ended_by_end_byte())) {
+      FinishRun(s.run);
+      s.ended = true;
+    }
+  } catch (...) {
+    // Only memory can run out here (std::bad_alloc, or a length beyond
+    // what a string can hold).
+    ReportTextOutOfMemory(s.run, s.storage);
+  }
+  // The text is not kept: a long one gives its memory back.
+  if (s.input.capacity() > 4096) s.input = std::string();
+}
+
+// The last byte that ends a line (LF, CR or 0x1A) in the bytes, or npos.
+// Neither encoding has them inside a character, so a cut after one is a
+// cut between lines.
+size_t LastLineEnd(std::string_view bytes) {
+  for (size_t i = bytes.size(); i-- > 0;)
+    if (EndsLine(static_cast<unsigned char>(bytes[i]))) return i;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+Conversation::Conversation(const Options& options) noexcept : encoding_(options.encoding) {
+  try {
+    state_.reset(new State(options));
+  } catch (...) {
+    lost_ = true;
+  }
 }
 
 Conversation::~Conversation() = default;
 Conversation::Conversation(Conversation&& other) noexcept = default;
 Conversation& Conversation::operator=(Conversation&& other) noexcept = default;
 
-Conversation::State* Conversation::Get() noexcept {
-  if (!state_) state_.reset(new (std::nothrow) State(Internal(options_.encoding)));
-  if (!state_) lost_ = true;
-  return state_.get();
-}
+Conversation::State* Conversation::Get() noexcept { return state_.get(); }
 
 std::string Conversation::Feed(std::string_view input) noexcept {
-  if (lost_ && !state_) return std::string();
   State* s = Get();
-  if (!s) return OutOfMemoryText(options_.encoding);
+  if (!s) return OutOfMemoryText(encoding_);
   if (s->ended) return std::string();
-  try {
-    LineReader reader(PaddedCopy(input, s->input));
-    LinesEnd end = ReadLines(s->run, reader, s->storage);
-    // The byte 0x1A ends the conversation as an end word does; the end of
-    // the fed text only ends this call.
-    if (end == LinesEnd::kEndWord || (end == LinesEnd::kEndOfInput && reader.ended_by_end_byte())) {
-      FinishRun(s->run);
-      s->ended = true;
-    }
-  } catch (...) {
-    // Only memory can run out here (std::bad_alloc, or a length beyond
-    // what a string can hold).
-    ReportTextOutOfMemory(s->run, s->storage);
+  if (Prepare(*s)) {
+    EvaluateLines(*s, s->pending, input);
+    if (!s->pending.empty()) s->pending = std::string();
   }
-  // The fed text is not kept: a long one gives its memory back.
-  if (s->input.capacity() > 4096) s->input = std::string();
-  return TakeOutput(s->out);
+  return Hand(*s);
 }
 
-std::vector<long double> Conversation::Stack() const noexcept {
-  std::vector<long double> values;
+std::string Conversation::Write(std::string_view bytes) noexcept {
+  State* s = Get();
+  if (!s) return OutOfMemoryText(encoding_);
+  if (s->ended) return std::string();
+  if (Prepare(*s)) {
+    size_t last = LastLineEnd(bytes);
+    if (last == std::string_view::npos) {
+      try {
+        s->pending.append(bytes);
+      } catch (...) {
+        s->pending = std::string();
+        ReportTextOutOfMemory(s->run, s->storage);
+      }
+    } else {
+      // The lines that end here are evaluated from a copy, so the held
+      // line can take what follows the last line end first.
+      try {
+        std::string head = std::move(s->pending);
+        s->pending.assign(bytes.substr(last + 1));
+        EvaluateLines(*s, head, bytes.substr(0, last + 1));
+      } catch (...) {
+        s->pending = std::string();
+        ReportTextOutOfMemory(s->run, s->storage);
+      }
+      if (s->ended) s->pending = std::string();
+    }
+    // A held line that has grown large gives its room back once taken.
+    if (s->pending.empty() && s->pending.capacity() > 4096) s->pending = std::string();
+  }
+  return Hand(*s);
+}
+
+std::vector<Value> Conversation::Stack() const noexcept {
+  std::vector<Value> values;
   if (!state_) return values;
   const ValueStack& stack = state_->run.stack;
   try {
     values.reserve(stack.size());
-    for (size_t depth = stack.size(); depth-- > 0;) values.push_back(stack.At(depth));
-  } catch (const std::bad_alloc&) {
-    values = std::vector<long double>();
+    for (size_t depth = stack.size(); depth-- > 0;) values.push_back(ToValue(stack.At(depth)));
+  } catch (...) {
+    // Memory, or a length beyond what a vector can hold (std::length_error):
+    // whatever it is, it must not reach std::terminate through noexcept.
+    values = std::vector<Value>();
   }
   return values;
 }
@@ -140,42 +283,51 @@ size_t Conversation::Depth() const noexcept { return state_ ? state_->run.stack.
 
 bool Conversation::Stopped() const noexcept { return state_ ? state_->run.stop : lost_; }
 
+Report Conversation::report() const noexcept {
+  return state_ ? Public(state_->run.cause) : Report::kOutOfMemory;
+}
+
 bool Conversation::Ended() const noexcept { return state_ && state_->ended; }
 
 TextEncoding Conversation::encoding() const noexcept {
-  return state_ ? Public(state_->out.encoding()) : options_.encoding;
+  return state_ ? Public(state_->out.encoding()) : encoding_;
 }
 
 std::string Conversation::Finish() noexcept {
-  if (lost_ && !state_) return std::string();
   State* s = Get();
-  if (!s) return OutOfMemoryText(options_.encoding);
+  if (!s) return OutOfMemoryText(encoding_);
   if (s->ended) return std::string();
-  try {
-    FinishRun(s->run);
-  } catch (...) {
-    // Only memory can run out here (std::bad_alloc, or a length beyond
-    // what a string can hold).
-    ReportTextOutOfMemory(s->run, s->storage);
+  if (!Prepare(*s)) {
+    ClearStack(s->run);
+  } else {
+    if (!s->pending.empty()) {
+      EvaluateLines(*s, s->pending, std::string_view());
+      s->pending = std::string();
+    }
+    if (!s->ended) {
+      try {
+        FinishRun(s->run);
+      } catch (...) {
+        ReportTextOutOfMemory(s->run, s->storage);
+      }
+    }
   }
   s->ended = true;
-  return TakeOutput(s->out);
+  return Hand(*s);
 }
 
 void Conversation::Reset() noexcept {
-  lost_ = false;
-  if (!state_) {
-    Get();
-    return;
-  }
+  if (!state_) return;
   State& s = *state_;
   ClearStack(s.run);
   s.run.stop = false;
+  s.run.cause = StopCause::kNone;
   s.ended = false;
   s.out.DropCaptured();
-  s.out.SetEncoding(Internal(options_.encoding));
+  s.out.SetEncoding(Internal(s.options.encoding));
   s.storage = std::string();
   s.input = std::string();
+  s.pending = std::string();
 }
 
 }  // namespace teku

@@ -24,6 +24,10 @@ void EvaluateRest(RunState& run, LineBuffer rest, std::string& storage) {
 
 TEKU_STARTUP_CODE void EvaluateDecoded(RunState& run, const Decoded& line, std::string& storage) {
   if (run.stop) return;
+  if (Interrupted(run)) {
+    ReportLimit(run);
+    return;
+  }
   try {
     if (!line.utf8) {
       EvaluateLine(run, line.text);

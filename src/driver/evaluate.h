@@ -22,7 +22,8 @@ void EvaluateRest(RunState& run, LineBuffer rest, std::string& storage);
 
 // Evaluates a decoded line unless the stop flag is set: Shift-JIS text by
 // EvaluateLine, UTF-8 read as it is by EvaluateUtf8Line and its rest. Out
-// of memory is reported, never thrown.
+// of memory is reported, never thrown; a run whose interrupt flag is set
+// makes the limit report instead.
 void EvaluateDecoded(RunState& run, const Decoded& line, std::string& storage);
 
 }  // namespace teku

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "operations/mpfr_memory.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
   // the run ends with status 1, rather than the process killed by SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   std::set_terminate(NoMemoryForException);
+  // The program owns its process, and with it GMP's memory functions: teku's
+  // own make memory running out inside MPFR a report. A request beyond the
+  // thread's reserve, which no computation of teku's reaches, would end the
+  // run as not even an exception could be had.
+  teku::UseTekuGmpMemory(NoMemoryForException);
   // Memory that runs out before the run has any output (the argument
   // vector, the buffers) has nowhere to be reported in order but here.
   try {

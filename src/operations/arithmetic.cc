@@ -1,6 +1,5 @@
 #include "operations/arithmetic.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "text/chars.h"
@@ -14,7 +13,7 @@ namespace {
 // Pushes a result of plain arithmetic; one beyond the Extended range has no
 // value on the stack and makes the out-of-range report instead.
 void PushFinite(RunState& run, Extended v) {
-  if (std::isfinite(v))
+  if (isfinite(v))
     Push(run, v);
   else
     ReportOutOfRange(run);
@@ -29,17 +28,17 @@ bool PopTwo(RunState& run, Extended& x, Extended& y) { return Pop(run, y) && Pop
 
 void AbsoluteValue(RunState& run) {
   Extended y;
-  if (Pop(run, y)) Push(run, std::fabs(y));
+  if (Pop(run, y)) Push(run, fabs(y));
 }
 
 void FractionalPart(RunState& run) {
   Extended y;
-  if (Pop(run, y)) Push(run, y - std::trunc(y));
+  if (Pop(run, y)) Push(run, y - trunc(y));
 }
 
 void IntegerPart(RunState& run) {
   Extended y;
-  if (Pop(run, y)) Push(run, std::trunc(y));
+  if (Pop(run, y)) Push(run, trunc(y));
 }
 
 void PushE(RunState& run) { Push(run, E()); }
@@ -92,7 +91,7 @@ void SumOrAverage(RunState& run, bool average) {
   // The count is 64 bits wide: a 16-bit count would wrap after 32767 values.
   const uint64_t count = average ? n : 1;
   Extended v = average ? s / static_cast<Extended>(count) : s;
-  if (!std::isfinite(v)) v = ExactMean(stack, count);
+  if (!isfinite(v)) v = ExactMean(stack, count);
   run.stack.Clear();
   PushFinite(run, v);
 }

@@ -3,7 +3,6 @@
 #ifndef TEKU_OPERATIONS_ARITHMETIC_H_
 #define TEKU_OPERATIONS_ARITHMETIC_H_
 
-#include <cmath>
 #include <functional>
 
 #include "values/extended.h"
@@ -38,7 +37,7 @@ inline void BinaryArithmetic(RunState& run, F f) {
   Extended x, y;
   if (!PopTwo(run, x, y)) return;
   Extended r = f(x, y);
-  if (std::isfinite(r))
+  if (isfinite(r))
     Push(run, r);
   else
     ReportOutOfRange(run);

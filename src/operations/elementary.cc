@@ -1,41 +1,38 @@
 #include "operations/elementary.h"
 
+#include <climits>
+
 #include <mpfr.h>
 
-#include <cmath>
 #include <cstdint>
 #include <new>
 #include <string>
 
 #include "operations/exponent_range.h"
 #include "operations/fast_math.h"
+#include "operations/mpfr_exchange.h"
 #include "operations/mpfr_memory.h"
 #include "text/thread_exit.h"
 
 namespace teku {
 namespace {
 
-// Extended in MPFR's terms: 64-bit precision, and an exponent range from the
-// smallest subnormal (2^-16445 = 0.5 * 2^-16444) to the largest finite value
-// (just below 2^16384).
-constexpr mpfr_prec_t kPrecision = 64;
-constexpr mpfr_exp_t kEmin = -16444;
-constexpr mpfr_exp_t kEmax = 16384;
+// Extended in MPFR's terms (operations/mpfr_exchange.h).
+constexpr mpfr_prec_t kPrecision = kExtendedPrecision;
+constexpr mpfr_exp_t kEmin = kExtendedEmin;
+constexpr mpfr_exp_t kEmax = kExtendedEmax;
 // Working precision for the exact values that are not one MPFR function.
 constexpr mpfr_prec_t kWide = 256;
 
 // MPFR's exponent range is per thread (Debian builds MPFR thread-safe), as
 // is everything here: each thread that evaluates has its own scratch values,
-// and its range is Extended's from the scratch's first use on, but for the
-// span of an ExponentRange below. Plain data, initialised on first use, with
-// its cleanup registered without allocating (see thread_exit.h).
+// made on first use (see thread_exit.h for how a thread finds its record).
 struct Scratch {
   mpfr_t a, b, r, w1, w2, w3;
   bool ready;
 };
 
-void ClearScratch(void* record) {
-  Scratch& s = *static_cast<Scratch*>(record);
+void ClearScratch(Scratch& s) {
   if (!s.ready) return;
   mpfr_clears(s.a, s.b, s.r, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
   // MPFR's caches and pool of this thread go with it too.
@@ -43,31 +40,52 @@ void ClearScratch(void* record) {
   s.ready = false;
 }
 
+// The scratch values of this thread, for the MPFR computation that begins
+// here (BeginMpfr: it may throw std::bad_alloc before any MPFR call, see
+// mpfr_memory.h); Finish ends it. Scratch values made from the reserve
+// would keep it from being whole: they are let go and the computation
+// reported instead.
 Scratch& S() {
-  thread_local Scratch s;
+  static const PerThread<Scratch> scratch(ClearScratch);
+  Scratch& s = scratch.Get();
+  BeginMpfr();
   if (!s.ready) [[unlikely]] {
-    static const ThreadExit cleanup(ClearScratch);
-    InstallMpfrMemory();
-    mpfr_set_emin(kEmin);
-    mpfr_set_emax(kEmax);
     mpfr_inits2(kPrecision, s.a, s.b, s.r, static_cast<mpfr_ptr>(nullptr));
     mpfr_inits2(kWide, s.w1, s.w2, s.w3, static_cast<mpfr_ptr>(nullptr));
     s.ready = true;
-    cleanup.Arm(&s);
+    try {
+      EndMpfr();
+    } catch (const std::bad_alloc&) {
+      ClearScratch(s);
+      throw;
+    }
   }
   return s;
 }
 
+// One MPFR computation on this thread's scratch values, in Extended's
+// exponent range (the wide steps widen it again, see Wide). The thread's
+// range and flags are put back afterwards: a host that uses MPFR on the
+// same thread finds them as it left them.
+class Computation {
+ public:
+  Computation() : s(S()), range_(kEmin, kEmax) {}
+  Scratch& s;
+
+ private:
+  ExponentRange range_;
+};
+
 // Rounds r (already rounded to 64 bits with ternary value t) into the
 // Extended range, subnormals included. Every MPFR computation ends here, in
 // C++ frames: an allocation that failed inside it (and was served from the
-// reserve, see mpfr_memory.h) is thrown on from here as std::bad_alloc, for
-// the evaluation's out-of-memory report.
+// reserve, see mpfr_memory.h) is thrown on from here as std::bad_alloc
+// (EndMpfr), for the evaluation's out-of-memory report.
 Extended Finish(mpfr_ptr r, int t) {
   t = mpfr_check_range(r, t, MPFR_RNDN);
   mpfr_subnormalize(r, t, MPFR_RNDN);
-  Extended v = mpfr_get_ld(r, MPFR_RNDN);
-  if (MpfrMemoryRanOut()) throw std::bad_alloc();
+  Extended v = GetMpfr(r);
+  EndMpfr();
   return v;
 }
 
@@ -76,7 +94,8 @@ Extended Finish(mpfr_ptr r, int t) {
 // once to Extended.
 template <typename F>
 Extended Wide(F compute) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   {
     ExponentRange full;
     compute(s);
@@ -88,8 +107,9 @@ Extended Wide(F compute) {
 using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 Extended Apply(Unary f, Extended x) {
-  Scratch& s = S();
-  mpfr_set_ld(s.a, x, MPFR_RNDN);  // exact
+  Computation c;
+  Scratch& s = c.s;
+  SetMpfr(s.a, x);  // exact
   int t = f(s.r, s.a, MPFR_RNDN);
   return Finish(s.r, t);
 }
@@ -97,7 +117,7 @@ Extended Apply(Unary f, Extended x) {
 // Wide unary function of 1 / y.
 Extended ApplyToReciprocal(Unary f, Extended y) {
   return Wide([&](Scratch& s) {
-    mpfr_set_ld(s.w2, y, MPFR_RNDN);
+    SetMpfr(s.w2, y);
     mpfr_ui_div(s.w2, 1, s.w2, MPFR_RNDN);
     f(s.w1, s.w2, MPFR_RNDN);
   });
@@ -105,37 +125,42 @@ Extended ApplyToReciprocal(Unary f, Extended y) {
 
 }  // namespace
 
-// The x87 square root is correctly rounded to the 64-bit significand (and
-// exact for +-0, +inf); below zero the value does not exist.
+// Extended's square root is correctly rounded (and exact for +-0, +inf);
+// below zero the value does not exist.
 Extended Sqrt(Extended x) {
-  if (x < 0) return __builtin_nanl("");
-  // fsqrt itself, rather than a library call that may also set errno.
-  Extended r;
-  __asm__("fsqrt" : "=t"(r) : "0"(x));
-  return r;
+  if (x < 0) return kQuietNaN;
+  return sqrt(x);
 }
 
 // The fast path proves its result correctly rounded or declines; MPFR
-// answers what it declines (see fast_math.h).
+// answers what it declines (see fast_math.h). Its double-Extended steps are
+// some fifty Extended operations, cheap on the x87 unit and not in software:
+// with the soft backend MPFR alone is faster for every one of these
+// functions (on arguments 0.01 to 10, per call: sin 1.0 µs against 2.2 µs
+// by the fast path, cos 0.7 against 2.2, atan 1.6 against 2.0, ln 0.7
+// against 1.6, exp 0.8 against 1.4; on the x87 unit the fast path takes
+// 0.25 to 0.45 µs), so that backend asks MPFR directly.
+constexpr bool kFastPath = !TEKU_EXTENDED_SOFT;
+
 Extended Sin(Extended x) {
   Extended r;
-  return fast::Sin(x, &r) ? r : Apply(mpfr_sin, x);
+  return kFastPath && fast::Sin(x, &r) ? r : Apply(mpfr_sin, x);
 }
 Extended Cos(Extended x) {
   Extended r;
-  return fast::Cos(x, &r) ? r : Apply(mpfr_cos, x);
+  return kFastPath && fast::Cos(x, &r) ? r : Apply(mpfr_cos, x);
 }
 Extended Atan(Extended x) {
   Extended r;
-  return fast::Atan(x, &r) ? r : Apply(mpfr_atan, x);
+  return kFastPath && fast::Atan(x, &r) ? r : Apply(mpfr_atan, x);
 }
 Extended Ln(Extended x) {
   Extended r;
-  return fast::Ln(x, &r) ? r : Apply(mpfr_log, x);
+  return kFastPath && fast::Ln(x, &r) ? r : Apply(mpfr_log, x);
 }
 Extended Exp(Extended x) {
   Extended r;
-  return fast::Exp(x, &r) ? r : Apply(mpfr_exp, x);
+  return kFastPath && fast::Exp(x, &r) ? r : Apply(mpfr_exp, x);
 }
 
 namespace reference {
@@ -195,7 +220,8 @@ std::string BoundedDecimal(std::string_view text) {
 // MPFR converts a digit string with memory in proportion to its length;
 // the bounded string keeps that small whatever the input (see above).
 Extended ParseDecimal(std::string_view text) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   std::string z = BoundedDecimal(text);
   int t = mpfr_strtofr(s.r, z.c_str(), nullptr, 10, MPFR_RNDN);
   return Finish(s.r, t);
@@ -205,10 +231,10 @@ Extended ParseDecimal(std::string_view text) {
 // bits: its lowest bit weighs at least 2^-16445 (the smallest subnormal),
 // and with n < 2^64 it lies below 2^(16384 + 64).
 constexpr mpfr_prec_t kExactSumBits = 16445 + 16384 + 64 + 64;
-static_assert(sizeof(unsigned long) >= sizeof(uint64_t), "mpfr_div_ui takes the count whole");
 
 Extended ExactMean(const ValueStack& values, uint64_t divisor) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   int t;
   {
     ExponentRange full;
@@ -216,10 +242,17 @@ Extended ExactMean(const ValueStack& values, uint64_t divisor) {
     mpfr_init2(sum, kExactSumBits);
     mpfr_set_zero(sum, 1);
     for (size_t i = 0, n = values.size(); i < n; ++i) {
-      mpfr_set_ld(s.a, values.At(i), MPFR_RNDN);  // exact
+      SetMpfr(s.a, values.At(i));  // exact
       mpfr_add(sum, sum, s.a, MPFR_RNDN);           // exact, by the width
     }
-    t = mpfr_div_ui(s.r, sum, divisor, MPFR_RNDN);   // the one rounding
+    // The count is taken whole: where unsigned long is 32 bits (wasm32), a
+    // larger count is divided by as an MPFR value, exact at 64 bits.
+    if (divisor <= ULONG_MAX) {
+      t = mpfr_div_ui(s.r, sum, static_cast<unsigned long>(divisor), MPFR_RNDN);  // the one rounding
+    } else {
+      mpfr_set_uj_2exp(s.b, divisor, 0, MPFR_RNDN);  // exact: 64 bits
+      t = mpfr_div(s.r, sum, s.b, MPFR_RNDN);        // the one rounding
+    }
     mpfr_clear(sum);
   }
   return Finish(s.r, t);
@@ -250,18 +283,18 @@ Extended ExactValue(Exact f, Extended y) {
     case Exact::kAcoth: return ApplyToReciprocal(mpfr_atanh, y);
     case Exact::kArcsec:
       // teku's arcsecant: acos(1/y) for y >= 1, -acos(1/y) for y <= -1.
-      if (y > -1 && y < 1) return __builtin_nanl("");
+      if (y > -1 && y < 1) return kQuietNaN;
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_ui_div(w.w2, 1, w.w2, MPFR_RNDN);
         mpfr_acos(w.w1, w.w2, MPFR_RNDN);
         if (y < 0) mpfr_neg(w.w1, w.w1, MPFR_RNDN);
       });
     case Exact::kArccsc:
       // teku's arccosecant: asin(1/y) for y >= 1, asin(1/|y|) - pi for y <= -1.
-      if (y > -1 && y < 1) return __builtin_nanl("");
+      if (y > -1 && y < 1) return kQuietNaN;
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_ui_div(w.w2, 1, w.w2, MPFR_RNDN);
         mpfr_abs(w.w2, w.w2, MPFR_RNDN);
         mpfr_asin(w.w1, w.w2, MPFR_RNDN);
@@ -271,49 +304,50 @@ Extended ExactValue(Exact f, Extended y) {
         }
       });
     default:
-      return __builtin_nanl("");
+      return kQuietNaN;
   }
 }
 
 Extended ExactValue(Exact f, Extended x, Extended y) {
-  Scratch& s = S();
+  Computation c;
+  Scratch& s = c.s;
   switch (f) {
     case Exact::kPow: {
-      mpfr_set_ld(s.a, x, MPFR_RNDN);
-      mpfr_set_ld(s.b, y, MPFR_RNDN);
+      SetMpfr(s.a, x);
+      SetMpfr(s.b, y);
       int t = mpfr_pow(s.r, s.a, s.b, MPFR_RNDN);
       return Finish(s.r, t);
     }
     case Exact::kRoot:
-      if (y == 0 || !(x > 0)) return __builtin_nanl("");
+      if (y == 0 || !(x > 0)) return kQuietNaN;
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        SetMpfr(w.w1, x);
         mpfr_log(w.w1, w.w1, MPFR_RNDN);
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_div(w.w1, w.w1, w.w2, MPFR_RNDN);
         mpfr_exp(w.w1, w.w1, MPFR_RNDN);
       });
     case Exact::kLogBase:
-      if (!(x > 0) || !(y > 0) || y == 1) return __builtin_nanl("");
+      if (!(x > 0) || !(y > 0) || y == 1) return kQuietNaN;
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        SetMpfr(w.w1, x);
         mpfr_log(w.w1, w.w1, MPFR_RNDN);
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_log(w.w2, w.w2, MPFR_RNDN);
         mpfr_div(w.w1, w.w1, w.w2, MPFR_RNDN);
       });
     case Exact::kBinomial:
       // ln C(n, r) = lngamma(n+1) - lngamma(r+1) - lngamma(n-r+1)
       return Wide([&](Scratch& w) {
-        mpfr_set_ld(w.w1, x, MPFR_RNDN);
+        SetMpfr(w.w1, x);
         mpfr_add_ui(w.w1, w.w1, 1, MPFR_RNDN);
         mpfr_lngamma(w.w1, w.w1, MPFR_RNDN);
-        mpfr_set_ld(w.w2, y, MPFR_RNDN);
+        SetMpfr(w.w2, y);
         mpfr_add_ui(w.w2, w.w2, 1, MPFR_RNDN);
         mpfr_lngamma(w.w2, w.w2, MPFR_RNDN);
         mpfr_sub(w.w1, w.w1, w.w2, MPFR_RNDN);
-        mpfr_set_ld(w.w2, x, MPFR_RNDN);
-        mpfr_set_ld(w.w3, y, MPFR_RNDN);
+        SetMpfr(w.w2, x);
+        SetMpfr(w.w3, y);
         mpfr_sub(w.w2, w.w2, w.w3, MPFR_RNDN);
         mpfr_add_ui(w.w2, w.w2, 1, MPFR_RNDN);
         mpfr_lngamma(w.w2, w.w2, MPFR_RNDN);
@@ -321,7 +355,7 @@ Extended ExactValue(Exact f, Extended x, Extended y) {
         mpfr_exp(w.w1, w.w1, MPFR_RNDN);
       });
     default:
-      return __builtin_nanl("");
+      return kQuietNaN;
   }
 }
 

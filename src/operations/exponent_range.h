@@ -1,5 +1,4 @@
-// A scoped change of MPFR's exponent range, which is per-thread state of
-// MPFR's own.
+// A scoped change of MPFR's per-thread state: its exponent range and flags.
 #ifndef TEKU_OPERATIONS_EXPONENT_RANGE_H_
 #define TEKU_OPERATIONS_EXPONENT_RANGE_H_
 
@@ -7,24 +6,29 @@
 
 namespace teku {
 
-// Widens this thread's MPFR exponent range to the full one for its lifetime
-// and then puts back the range it found, so that no caller sees the range
-// change however it leaves.
+// Sets this thread's MPFR exponent range for its lifetime (the full one
+// unless given) and then puts back the range and the flags it found, so
+// that no caller sees them change however it leaves: not teku's own code,
+// nor a host's use of MPFR on the same thread.
 class ExponentRange {
  public:
-  ExponentRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
-    mpfr_set_emin(mpfr_get_emin_min());
-    mpfr_set_emax(mpfr_get_emax_max());
+  ExponentRange() : ExponentRange(mpfr_get_emin_min(), mpfr_get_emax_max()) {}
+  ExponentRange(mpfr_exp_t emin, mpfr_exp_t emax)
+      : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()), flags_(mpfr_flags_save()) {
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
   }
   ~ExponentRange() {
     mpfr_set_emin(emin_);
     mpfr_set_emax(emax_);
+    mpfr_flags_restore(flags_, MPFR_FLAGS_ALL);
   }
   ExponentRange(const ExponentRange&) = delete;
   ExponentRange& operator=(const ExponentRange&) = delete;
 
  private:
   mpfr_exp_t emin_, emax_;
+  mpfr_flags_t flags_;
 };
 
 }  // namespace teku

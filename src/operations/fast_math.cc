@@ -2,30 +2,29 @@
 
 #include <mpfr.h>
 
-#include <cmath>
 #include <cstdint>
 
 // Error analysis conventions used throughout this file.
 //
 // u = 2^-64 is the unit roundoff of Extended (round to nearest, 64-bit
-// significand). The x87 unit computes long double operations exactly
-// rounded to that format (the register format is the memory format, so
-// there is no double rounding), and the build forbids contraction, so the
-// classical error-free transformations hold:
+// significand). Extended operations are exactly rounded to that format
+// with either backend (on the x87 unit the register format is the memory
+// format, so there is no double rounding), and the build forbids
+// contraction, so the classical error-free transformations hold:
 //   TwoSum(a, b)     s + e == a + b exactly                   (Knuth)
 //   FastTwoSum(a, b) s + e == a + b exactly when |a| >= |b|   (Dekker)
 //   TwoProd(a, b)    p + e == a * b exactly, by Veltkamp splitting into
-//                    32-bit halves (no FMA on x87), barring underflow and
+//                    32-bit halves (no FMA), barring underflow and
 //                    overflow, which cannot happen for the magnitudes used
 //                    here (all operands of products lie in [2^-400, 2^80]
 //                    or are zero).
-// A double-long-double (DD) value hi + lo is kept normalized, |lo| <=
+// A double-Extended (DD) value hi + lo is kept normalized, |lo| <=
 // ulp(hi) / 2. The operations below are those analysed by Joldes, Muller and
 // Popescu ("Tight and rigorous error bounds for basic building blocks of
 // double-word arithmetic", ACM TOMS 2017); their relative error bounds,
 // valid for any binary precision p >= 3 without underflow, are
-//   Add(DD, DD)  <= 3u^2 + 13u^3      Add(DD, LD) <= 2u^2
-//   Mul(DD, DD)  <= 7u^2              Mul(DD, LD) <= 1.5u^2 + 4u^3
+//   Add(DD, DD)  <= 3u^2 + 13u^3      Add(DD, Extended) <= 2u^2
+//   Mul(DD, DD)  <= 7u^2              Mul(DD, Extended) <= 1.5u^2 + 4u^3
 //   Div(DD, DD)  <= 15u^2 + 56u^3
 // Every function below uses fewer than 25 such operations whose results
 // are at most 2.1 times the final value in magnitude (apart from cases
@@ -36,6 +35,7 @@
 // RoundingTest for why the factor 2 makes the test sound).
 
 #include "operations/exponent_range.h"
+#include "operations/mpfr_exchange.h"
 #include "operations/mpfr_memory.h"
 
 namespace teku::fast {
@@ -43,45 +43,43 @@ namespace {
 
 // x * 2^k, exact when the result (and so the halfway product) is normal or
 // zero; plain multiplications, so that no libm call is linked in.
-inline long double Scale2(long double x, int k) {
+inline Extended Scale2(Extended x, int k) {
   int k1 = k / 2, k2 = k - k1;
   x = x * FromBits(static_cast<uint16_t>(k1 + 16383), 0x8000000000000000ull);
   return x * FromBits(static_cast<uint16_t>(k2 + 16383), 0x8000000000000000ull);
 }
 
-using LD = long double;
-
 struct DD {
-  LD hi;
-  LD lo;
+  Extended hi;
+  Extended lo;
 };
 
-inline DD TwoSum(LD a, LD b) {
-  LD s = a + b;
-  LD bb = s - a;
-  LD e = (a - (s - bb)) + (b - bb);
+inline DD TwoSum(Extended a, Extended b) {
+  Extended s = a + b;
+  Extended bb = s - a;
+  Extended e = (a - (s - bb)) + (b - bb);
   return {s, e};
 }
 
-inline DD FastTwoSum(LD a, LD b) {
-  LD s = a + b;
+inline DD FastTwoSum(Extended a, Extended b) {
+  Extended s = a + b;
   return {s, b - (s - a)};
 }
 
 // Veltkamp's splitting: a == hi + lo with hi and lo at most 32 bits each.
-inline void Split(LD a, LD& hi, LD& lo) {
-  const LD c = 4294967297.0L;  // 2^32 + 1
-  LD t = c * a;
+inline void Split(Extended a, Extended& hi, Extended& lo) {
+  const Extended c = 4294967297.0;  // 2^32 + 1
+  Extended t = c * a;
   hi = t - (t - a);
   lo = a - hi;
 }
 
-inline DD TwoProd(LD a, LD b) {
-  LD p = a * b;
-  LD ah, al, bh, bl;
+inline DD TwoProd(Extended a, Extended b) {
+  Extended p = a * b;
+  Extended ah, al, bh, bl;
   Split(a, ah, al);
   Split(b, bh, bl);
-  LD e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+  Extended e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
   return {p, e};
 }
 
@@ -91,76 +89,80 @@ inline DD Neg(DD x) { return {-x.hi, -x.lo}; }
 inline DD Add(DD x, DD y) {
   DD s = TwoSum(x.hi, y.hi);
   DD t = TwoSum(x.lo, y.lo);
-  LD c = s.lo + t.hi;
+  Extended c = s.lo + t.hi;
   DD v = FastTwoSum(s.hi, c);
-  LD w = t.lo + v.lo;
+  Extended w = t.lo + v.lo;
   return FastTwoSum(v.hi, w);
 }
 
 // DWPlusFP.
-inline DD Add(DD x, LD y) {
+inline DD Add(DD x, Extended y) {
   DD s = TwoSum(x.hi, y);
-  LD v = x.lo + s.lo;
+  Extended v = x.lo + s.lo;
   return FastTwoSum(s.hi, v);
 }
 
 // DWTimesDW1.
 inline DD Mul(DD x, DD y) {
   DD c = TwoProd(x.hi, y.hi);
-  LD tl = x.hi * y.lo;
-  LD tr = x.lo * y.hi;
-  LD cl3 = c.lo + (tl + tr);
+  Extended tl = x.hi * y.lo;
+  Extended tr = x.lo * y.hi;
+  Extended cl3 = c.lo + (tl + tr);
   return FastTwoSum(c.hi, cl3);
 }
 
 // DWTimesFP1.
-inline DD Mul(DD x, LD y) {
+inline DD Mul(DD x, Extended y) {
   DD c = TwoProd(x.hi, y);
-  LD cl2 = x.lo * y;
+  Extended cl2 = x.lo * y;
   DD t = FastTwoSum(c.hi, cl2);
-  LD tl2 = t.lo + c.lo;
+  Extended tl2 = t.lo + c.lo;
   return FastTwoSum(t.hi, tl2);
 }
 
 // DWDivDW2.
 inline DD Div(DD x, DD y) {
-  LD th = x.hi / y.hi;
+  Extended th = x.hi / y.hi;
   DD r = Mul(y, th);
-  LD ph = x.hi - r.hi;
-  LD dl = x.lo - r.lo;
-  LD d = ph + dl;
-  LD tl = d / y.hi;
+  Extended ph = x.hi - r.hi;
+  Extended dl = x.lo - r.lo;
+  Extended d = ph + dl;
+  Extended tl = d / y.hi;
   return FastTwoSum(th, tl);
 }
 
+// Where the Cody and Waite reduction of sin and cos begins: 0.785 rounded
+// to Extended.
+constexpr Extended kCodyWaiteFrom = FromBits(0x3FFE, 0xC8F5C28F5C28F5C3);
+
 // Round to the nearest integer (ties to even) for |t| < 2^62: adding
 // 1.5 * 2^63 leaves no fraction bits in a 64-bit significand.
-inline LD RoundToInteger(LD t) {
-  const LD magic = 0x1.8p63L;
+inline Extended RoundToInteger(Extended t) {
+  const Extended magic = 0x1.8p63;
   return (t + magic) - magic;
 }
 
-// An integer-valued LD below 2^53 in magnitude, as int (via double: the x87
+// An integer-valued Extended below 2^53 in magnitude, as int (via double: the x87
 // conversion to an integer would switch the rounding mode).
-inline int ToInt(LD integer) { return static_cast<int>(static_cast<double>(integer)); }
+inline int ToInt(Extended integer) { return static_cast<int>(static_cast<double>(integer)); }
 
 // Constants and tables, computed once with MPFR at 256 bits and rounded to
 // DD (hi = the value rounded to 64 bits, lo = the rest rounded to 64 bits:
 // relative error below 2^-128).
 struct Tables {
   // exp: 64 / ln 2; ln 2 / 64 = e1 + e2 + e3 (43, 43 and 64 bits); 2^(j/64).
-  LD inv_ln2_64, e1, e2, e3;
+  Extended inv_ln2_64, e1, e2, e3;
   DD exp2_j[64];
   DD sixth;
   // ln: ln 2 = l1 + l2 (48 and 64 bits); for c_i = 0.75 + i/256, inv_i is
   // 1 / c_i rounded to 64 bits and minus_ln_inv_i = -ln(inv_i).
-  LD l1, l2;
-  LD inv[193];
+  Extended l1, l2;
+  Extended inv[193];
   DD minus_ln_inv[193];
   DD third;
   // sin, cos: 2 / pi; pi / 2 = p1 + p2 + p3 + p4 (34, 34, 34, 64 bits);
   // sin(j/64), cos(j/64).
-  LD two_over_pi, p1, p2, p3, p4;
+  Extended two_over_pi, p1, p2, p3, p4;
   DD sin_j[52], cos_j[52];
   DD s120, c24;  // 1/120, 1/24
   // atan: atan(j/256); pi/2; 1/5.
@@ -174,17 +176,17 @@ struct Builder {
   Builder() { mpfr_inits2(256, v, w, static_cast<mpfr_ptr>(nullptr)); mpfr_init2(piece, 64); }
   ~Builder() { mpfr_clears(v, w, piece, static_cast<mpfr_ptr>(nullptr)); }
   DD ToDD(mpfr_srcptr x) {
-    LD hi = mpfr_get_ld(x, MPFR_RNDN);
-    mpfr_set_ld(w, hi, MPFR_RNDN);
+    Extended hi = RoundToExtended(x);
+    SetMpfr(w, hi);
     mpfr_sub(w, x, w, MPFR_RNDN);  // exact at 256 bits
-    return {hi, mpfr_get_ld(w, MPFR_RNDN)};
+    return {hi, RoundToExtended(w)};
   }
   // The leading `bits` bits of v (rounded to nearest); v becomes the rest.
-  LD Piece(int bits) {
+  Extended Piece(int bits) {
     mpfr_set_prec(piece, bits);
     mpfr_set(piece, v, MPFR_RNDN);
     mpfr_sub(v, v, piece, MPFR_RNDN);  // exact at 256 bits
-    return mpfr_get_ld(piece, MPFR_RNDN);
+    return RoundToExtended(piece);
   }
   DD Reciprocal(unsigned n) {
     mpfr_set_ui(v, 1, MPFR_RNDN);
@@ -194,7 +196,7 @@ struct Builder {
 };
 
 Tables MakeTables() {
-  InstallMpfrMemory();
+  BeginMpfr();
   Tables t;
   Builder b;
   // The tables lie well inside any exponent range MPFR may be set to.
@@ -202,7 +204,7 @@ Tables MakeTables() {
 
   mpfr_const_log2(b.v, MPFR_RNDN);
   mpfr_ui_div(b.v, 64, b.v, MPFR_RNDN);
-  t.inv_ln2_64 = mpfr_get_ld(b.v, MPFR_RNDN);
+  t.inv_ln2_64 = RoundToExtended(b.v);
   mpfr_const_log2(b.v, MPFR_RNDN);
   mpfr_div_ui(b.v, b.v, 64, MPFR_RNDN);
   t.e1 = b.Piece(43);
@@ -220,9 +222,9 @@ Tables MakeTables() {
   t.l1 = b.Piece(48);
   t.l2 = b.Piece(64);
   for (int i = 0; i <= 192; ++i) {
-    LD c = 0.75L + i / 256.0L;
-    t.inv[i] = 1.0L / c;
-    mpfr_set_ld(b.v, t.inv[i], MPFR_RNDN);
+    Extended c = 0.75 + i / 256.0;  // exact
+    t.inv[i] = 1 / c;
+    SetMpfr(b.v, t.inv[i]);
     mpfr_log(b.v, b.v, MPFR_RNDN);
     mpfr_neg(b.v, b.v, MPFR_RNDN);
     t.minus_ln_inv[i] = b.ToDD(b.v);
@@ -231,7 +233,7 @@ Tables MakeTables() {
 
   mpfr_const_pi(b.v, MPFR_RNDN);
   mpfr_ui_div(b.v, 2, b.v, MPFR_RNDN);
-  t.two_over_pi = mpfr_get_ld(b.v, MPFR_RNDN);
+  t.two_over_pi = RoundToExtended(b.v);
   mpfr_const_pi(b.v, MPFR_RNDN);
   mpfr_div_ui(b.v, b.v, 2, MPFR_RNDN);
   t.half_pi = b.ToDD(b.v);
@@ -259,6 +261,7 @@ Tables MakeTables() {
     t.atan_j[j] = b.ToDD(b.v);
   }
   t.fifth = b.Reciprocal(5);
+  EndMpfr();  // a table built from the reserve is right, but reported
   return t;
 }
 
@@ -276,9 +279,9 @@ const Tables& T() {
 // round(hi + fl(lo + e)); the additions round exactly once, so if the two
 // computed sums are equal they equal round(f).
 inline bool RoundingTest(const Approximation& a, Extended* result) {
-  LD e = std::fabs(a.hi) * (2 * a.bound);
-  LD up = a.hi + (a.lo + e);
-  LD down = a.hi + (a.lo - e);
+  Extended e = fabs(a.hi) * (2 * a.bound);
+  Extended up = a.hi + (a.lo + e);
+  Extended down = a.hi + (a.lo - e);
   if (up != down) return false;
   // Scaling by a power of 2 is exact and commutes with rounding because the
   // callers guarantee a normal result.
@@ -286,7 +289,7 @@ inline bool RoundingTest(const Approximation& a, Extended* result) {
   return true;
 }
 
-inline void Set(Approximation* a, DD v, LD bound, int scale = 0) {
+inline void Set(Approximation* a, DD v, Extended bound, int scale = 0) {
   a->hi = v.hi;
   a->lo = v.lo;
   a->bound = bound;
@@ -308,7 +311,7 @@ inline void Set(Approximation* a, DD v, LD bound, int scale = 0) {
 // ln2/64 < 2^-7.5.
 // Polynomial: the Taylor series to r^9; the remainder is at most
 // |r|^10/10! * 1.01 <= 2^-96.7 (relative, exp r >= 0.99). The terms from
-// r^4 on are evaluated in long double as r^4 q(r) with q = 1/24 + r/120 +
+// r^4 on are evaluated in Extended as r^4 q(r) with q = 1/24 + r/120 +
 // ... + r^5/9! by Horner at r.hi: the computed q has error <= 4u|q| <=
 // 2^-66.5 (coefficients and each step round once; the steps shrink by
 // |r| <= 2^-7.5 so the errors do not grow), and neglecting r.lo changes q
@@ -316,25 +319,25 @@ inline void Set(Approximation* a, DD v, LD bound, int scale = 0) {
 // (Horner for 1/6, 1/2, 1, 1 and the product by 2^(j/64)).
 // Total: 2^-96.7 + 2^-96.4 + 2^-118 + 2^-133 < 2^-95.5; B = 2^-95.
 bool ApproximateExp(Extended x, Approximation* a) {
-  if (!(x > -11355.0L && x < 11356.0L)) return false;
+  if (!(x > -11355.0 && x < 11356.0)) return false;
   const Tables& t = T();
-  LD nf = RoundToInteger(x * t.inv_ln2_64);
+  Extended nf = RoundToInteger(x * t.inv_ln2_64);
   DD r = TwoSum(x, -(nf * t.e1));
   r = Add(r, Neg(FastTwoSum(nf * t.e2, nf * t.e3)));
-  LD rh = r.hi;
-  LD q = 1.0L / 362880;
-  q = q * rh + 1.0L / 40320;
-  q = q * rh + 1.0L / 5040;
-  q = q * rh + 1.0L / 720;
-  q = q * rh + 1.0L / 120;
-  q = q * rh + 1.0L / 24;
+  Extended rh = r.hi;
+  Extended q = Extended(1) / 362880;
+  q = q * rh + Extended(1) / 40320;
+  q = q * rh + Extended(1) / 5040;
+  q = q * rh + Extended(1) / 720;
+  q = q * rh + Extended(1) / 120;
+  q = q * rh + Extended(1) / 24;
   DD acc = Add(Mul(r, q), t.sixth);
-  acc = Add(Mul(acc, r), 0.5L);
-  acc = Add(Mul(acc, r), 1.0L);
-  acc = Add(Mul(acc, r), 1.0L);
+  acc = Add(Mul(acc, r), Extended(0.5));
+  acc = Add(Mul(acc, r), Extended(1));
+  acc = Add(Mul(acc, r), Extended(1));
   int n = ToInt(nf);
   int j = n & 63;
-  Set(a, Mul(acc, t.exp2_j[j]), 0x1p-95L, (n - j) / 64);
+  Set(a, Mul(acc, t.exp2_j[j]), 0x1p-95, (n - j) / 64);
   return true;
 }
 
@@ -347,7 +350,7 @@ bool ApproximateExp(Extended x, Approximation* a) {
 // DD. |r| <= (1/512 + 2^-60)/0.75 + 1.5u < 2^-8.5.
 // Polynomial: Taylor to r^11; remainder <= |r|^12/12 / (1 - |r|), relative
 // to |log1p r| >= 0.998 |r|: <= |r|^11 / 12 * 1.005 < 2^-97. Terms from r^5
-// on as r^5 q(r), q = 1/5 - r/6 + ... - r^6/11 in long double at r.hi:
+// on as r^5 q(r), q = 1/5 - r/6 + ... - r^6/11 in Extended at r.hi:
 // error <= 4u |q| <= 2^-63.3, times |r|^5, relative to |r|: 2^-97.3. The
 // rest in DD. So log1p r has relative error < 2^-96.1.
 // Combination: for e = 0 and i = 64 the result is log1p r itself. For e =
@@ -358,43 +361,43 @@ bool ApproximateExp(Extended x, Approximation* a) {
 // and l1 + l2 differs from ln 2 by <= 2^-113: error <= 2^-111 relative.
 // Total < 2^-96; B = 2^-95.
 bool ApproximateLn(Extended x, Approximation* a) {
-  if (!(x > 0) || x == static_cast<LD>(INFINITY)) return false;
+  if (!(x > 0) || x == kInfinity) return false;
   const Tables& t = T();
   ExtendedBits bits = ToBits(x);
   int e = bits.sign_exponent & 0x7FFF;
   if (e == 0) {  // subnormal: scale into the normal range
-    bits = ToBits(x * 0x1p64L);
+    bits = ToBits(x * 0x1p64);
     e = (bits.sign_exponent & 0x7FFF) - 64;
   }
   e -= 16383;
-  LD y = FromBits(0x3FFF, bits.significand);  // [1, 2)
-  if (y >= 1.5L) {
-    y *= 0.5L;
+  Extended y = FromBits(0x3FFF, bits.significand);  // [1, 2)
+  if (y >= 1.5) {
+    y *= 0.5;
     ++e;
   }
-  int i = ToInt(RoundToInteger((y - 0.75L) * 256));
+  int i = ToInt(RoundToInteger((y - 0.75) * 256));
   DD p = TwoProd(y, t.inv[i]);
   DD r = TwoSum(p.hi - 1, p.lo);
-  LD rh = r.hi;
-  LD q = -1.0L / 11;
-  q = q * rh + 1.0L / 10;
-  q = q * rh - 1.0L / 9;
-  q = q * rh + 1.0L / 8;
-  q = q * rh - 1.0L / 7;
-  q = q * rh + 1.0L / 6;
-  q = q * rh - 1.0L / 5;
+  Extended rh = r.hi;
+  Extended q = Extended(-1) / 11;
+  q = q * rh + Extended(1) / 10;
+  q = q * rh - Extended(1) / 9;
+  q = q * rh + Extended(1) / 8;
+  q = q * rh - Extended(1) / 7;
+  q = q * rh + Extended(1) / 6;
+  q = q * rh - Extended(1) / 5;
   q = -q;  // 1/5 - r/6 + ...
-  DD acc = Add(Mul(r, q), -0.25L);
+  DD acc = Add(Mul(r, q), Extended(-0.25));
   acc = Add(Mul(acc, r), t.third);
-  acc = Add(Mul(acc, r), -0.5L);
-  acc = Add(Mul(acc, r), 1.0L);
+  acc = Add(Mul(acc, r), Extended(-0.5));
+  acc = Add(Mul(acc, r), Extended(1));
   acc = Mul(acc, r);
   if (i != 64) acc = Add(t.minus_ln_inv[i], acc);
   if (e != 0) {
-    LD ef = e;
+    Extended ef = e;
     acc = Add(acc, Add(TwoProd(ef, t.l2), ef * t.l1));
   }
-  Set(a, acc, 0x1p-95L);
+  Set(a, acc, 0x1p-95);
   return true;
 }
 
@@ -409,7 +412,7 @@ struct TwoOverPiBits {
 };
 
 TwoOverPiBits MakeTwoOverPiBits() {
-  InstallMpfrMemory();
+  BeginMpfr();
   TwoOverPiBits t;
   ExponentRange full;
   mpfr_t v, w;
@@ -424,6 +427,7 @@ TwoOverPiBits MakeTwoOverPiBits() {
     mpfr_sub(v, v, w, MPFR_RNDN);
   }
   mpfr_clears(v, w, static_cast<mpfr_ptr>(nullptr));
+  EndMpfr();
   return t;
 }
 
@@ -450,7 +454,7 @@ inline uint64_t TwoOverPiAt(int pos) {
 // in [-1/2, 1/2) by rounding k). f is cut to its leading 128 bits (relative
 // error 2^-127) and multiplied by pi/2 as a DD (2^-127 + 7u^2). So r has
 // relative error below 2^-124 + 2^-189 / |r|. Returns false when f is 0.
-bool ReduceHuge(LD ax, DD* r, int* quadrant) {
+bool ReduceHuge(Extended ax, DD* r, int* quadrant) {
   ExtendedBits b = ToBits(ax);
   uint64_t m = b.significand;
   int e = (b.sign_exponent & 0x7FFF) - 16383 - 63;
@@ -496,7 +500,7 @@ bool ReduceHuge(LD ax, DD* r, int* quadrant) {
   // so the top bit of h, j = 64 (3 - lead) + 63 - z, weighs 2^top and
   // f = h 2^(top - 63) + l 2^(top - 127) + (less than 2^(top - 127)).
   int top = 1 - 64 * lead - z;
-  DD frac = FastTwoSum(Scale2(static_cast<LD>(h), top - 63), Scale2(static_cast<LD>(l), top - 127));
+  DD frac = FastTwoSum(Scale2(Extended(h), top - 63), Scale2(Extended(l), top - 127));
   const Tables& t = T();
   DD v = Mul(frac, t.half_pi);
   *r = negative ? Neg(v) : v;
@@ -509,7 +513,7 @@ bool ReduceHuge(LD ax, DD* r, int* quadrant) {
 // S_j sin t.
 //
 // sin t = t (1 + z (-1/6 + z (1/120 + z v(z)))), z = t^2, v = -1/5040 +
-// z/9! - z^2/11! in long double: truncation (t^13/13! relative to t)
+// z/9! - z^2/11! in Extended: truncation (t^13/13! relative to t)
 // <= 2^-116, tail error 4u|v| z^3 <= 2^-116. cos t = 1 + z (-1/2 + z (1/24
 // + z w(z))), w = -1/720 + z/8! - z^2/10! + z^3/12!: truncation t^14/14! <
 // 2^-134, tail error 4u |w| z^3 < 2^-113. With DD rounding both are within
@@ -520,29 +524,29 @@ DD SinCosReduced(DD s, bool want_sin) {
   const Tables& t = T();
   int j = ToInt(RoundToInteger(s.hi * 64));
   // s.hi - j/64 is exact (Sterbenz for j >= 1), so tt == s - j/64.
-  DD tt = j == 0 ? s : TwoSum(s.hi - j / 64.0L, s.lo);
+  DD tt = j == 0 ? s : TwoSum(s.hi - j / 64.0, s.lo);
   DD z = Mul(tt, tt);
-  LD zh = z.hi;
+  Extended zh = z.hi;
   bool need_sin = j != 0 || want_sin;
   bool need_cos = j != 0 || !want_sin;
   DD st{0, 0}, ct{0, 0};
   if (need_sin) {
-    LD v = -1.0L / 39916800;
-    v = v * zh + 1.0L / 362880;
-    v = v * zh - 1.0L / 5040;
+    Extended v = Extended(-1) / 39916800;
+    v = v * zh + Extended(1) / 362880;
+    v = v * zh - Extended(1) / 5040;
     DD acc = Add(Mul(z, v), t.s120);
     acc = Add(Mul(acc, z), Neg(t.sixth));
-    acc = Add(Mul(acc, z), 1.0L);
+    acc = Add(Mul(acc, z), Extended(1));
     st = Mul(acc, tt);
   }
   if (need_cos) {
-    LD w = 1.0L / 479001600;
-    w = w * zh - 1.0L / 3628800;
-    w = w * zh + 1.0L / 40320;
-    w = w * zh - 1.0L / 720;
+    Extended w = Extended(1) / 479001600;
+    w = w * zh - Extended(1) / 3628800;
+    w = w * zh + Extended(1) / 40320;
+    w = w * zh - Extended(1) / 720;
     DD acc = Add(Mul(z, w), t.c24);
-    acc = Add(Mul(acc, z), -0.5L);
-    ct = Add(Mul(acc, z), 1.0L);
+    acc = Add(Mul(acc, z), Extended(-0.5));
+    ct = Add(Mul(acc, z), Extended(1));
   }
   if (j == 0) return want_sin ? st : ct;
   if (want_sin) return Add(Mul(t.sin_j[j], ct), Mul(t.cos_j[j], st));
@@ -569,27 +573,27 @@ DD SinCosReduced(DD s, bool want_sin) {
 // B = 2^-108 + 2^-134 / |r.hi| (Cody and Waite), 2^-108 + 2^-123 + 2^-188 /
 // |r.hi| (Payne and Hanek).
 bool ApproximateSinCos(Extended x, bool want_sin, Approximation* a) {
-  LD ax = std::fabs(x);
-  if (!(ax <= LDBL_MAX)) return false;
+  Extended ax = fabs(x);
+  if (!(ax <= kMaxFinite)) return false;
   const Tables& t = T();
   DD r{x, 0};
-  LD bound = 0x1p-108L;
+  Extended bound = 0x1p-108;
   int quadrant = 0;
-  if (ax >= 0x1p30L) {
+  if (ax >= 0x1p30) {
     if (!ReduceHuge(ax, &r, &quadrant)) return false;
     if (x < 0) {  // -x = (-k) pi/2 + (-r)
       r = Neg(r);
       quadrant = (4 - quadrant) & 3;
     }
-    bound += 0x1p-123L + 0x1p-188L / std::fabs(r.hi);
-  } else if (ax >= 0.785L) {
-    LD kf = RoundToInteger(x * t.two_over_pi);
+    bound += 0x1p-123 + 0x1p-188 / fabs(r.hi);
+  } else if (ax >= kCodyWaiteFrom) {
+    Extended kf = RoundToInteger(x * t.two_over_pi);
     r = TwoSum(x, -(kf * t.p1));
     r = Add(r, -(kf * t.p2));
     r = Add(r, -(kf * t.p3));
     r = Add(r, -(kf * t.p4));
     if (r.hi == 0) return false;
-    bound += 0x1p-134L / std::fabs(r.hi);
+    bound += 0x1p-134 / fabs(r.hi);
     quadrant = ToInt(kf) & 3;
   }
   bool negative = r.hi < 0;
@@ -603,7 +607,7 @@ bool ApproximateSinCos(Extended x, bool want_sin, Approximation* a) {
   // fewer bits, a NaN), the argument is declined to MPFR rather than read
   // past the tables. One compare and a branch that is never taken.
   static_assert(sizeof(Tables::sin_j) / sizeof(DD) == 52 && sizeof(Tables::cos_j) / sizeof(DD) == 52);
-  if (!(s.hi < 51.5L / 64)) return false;
+  if (!(s.hi < 51.5 / 64)) return false;
   DD v = SinCosReduced(s, use_sin);
   bool flip = want_sin ? (quadrant >= 2) : (quadrant == 1 || quadrant == 2);
   if (use_sin && negative) flip = !flip;
@@ -626,22 +630,22 @@ bool ApproximateCos(Extended x, Approximation* a) { return ApproximateSinCos(x, 
 // (Sterbenz), 1 + y c within 4u^2, the quotient within 15u^2 + 56u^3: t
 // within 20u^2, and |t| <= 2^-9 (1 + 2^-50).
 // atan t = t (1 + z (-1/3 + z (1/5 + z v(z)))), z = t^2, v = -1/7 + z/9 -
-// z^2/11 + z^3/13 in long double: truncation (t^14/15 relative) < 2^-129,
+// z^2/11 + z^3/13 in Extended: truncation (t^14/15 relative) < 2^-129,
 // tail 4u |v| z^3 < 2^-118. Combining with atan c (j >= 1) multiplies the
 // errors by at most 2.01; pi/2 - atan y (>= pi/4) by at most 1.0001 for
 // the atan y part and 2.0001 for the constant.
 // Total < 2^-110; B = 2^-108.
 bool ApproximateAtan(Extended x, Approximation* a) {
-  LD ax = std::fabs(x);
-  if (!(ax <= LDBL_MAX)) return false;
+  Extended ax = fabs(x);
+  if (!(ax <= kMaxFinite)) return false;
   const Tables& t = T();
   bool invert = ax > 1;
   DD y{ax, 0};
   if (invert) {
-    LD q = 1 / ax;
-    if (ax < 0x1p80L) {
+    Extended q = 1 / ax;
+    if (ax < 0x1p80) {
       DD p = TwoProd(q, ax);
-      LD e = ((1 - p.hi) - p.lo) / ax;
+      Extended e = ((1 - p.hi) - p.lo) / ax;
       y = FastTwoSum(q, e);
     } else {
       y = {q, 0};
@@ -653,25 +657,25 @@ bool ApproximateAtan(Extended x, Approximation* a) {
   int j = ToInt(RoundToInteger(y.hi * 256));
   DD tt = y;
   if (j != 0) {
-    LD c = j / 256.0L;
+    Extended c = j / 256.0;
     DD num = TwoSum(y.hi - c, y.lo);
-    DD den = Add(Mul(y, c), 1.0L);
+    DD den = Add(Mul(y, c), Extended(1));
     tt = Div(num, den);
   }
   DD z = Mul(tt, tt);
-  LD zh = z.hi;
-  LD v = 1.0L / 13;
-  v = v * zh - 1.0L / 11;
-  v = v * zh + 1.0L / 9;
-  v = v * zh - 1.0L / 7;
+  Extended zh = z.hi;
+  Extended v = Extended(1) / 13;
+  v = v * zh - Extended(1) / 11;
+  v = v * zh + Extended(1) / 9;
+  v = v * zh - Extended(1) / 7;
   DD acc = Add(Mul(z, v), t.fifth);
   acc = Add(Mul(acc, z), Neg(t.third));
-  acc = Add(Mul(acc, z), 1.0L);
+  acc = Add(Mul(acc, z), Extended(1));
   acc = Mul(acc, tt);
   if (j != 0) acc = Add(t.atan_j[j], acc);
   if (invert) acc = Add(t.half_pi, Neg(acc));
   if (x < 0) acc = Neg(acc);
-  Set(a, acc, 0x1p-108L);
+  Set(a, acc, 0x1p-108);
   return true;
 }
 
@@ -682,15 +686,15 @@ bool ApproximateAtan(Extended x, Approximation* a) {
 // 2^-70, exp x lies within 2^-69 of 1, closer than half the spacing on
 // either side of 1 (2^-65 below, 2^-64 above), so it rounds to 1.
 
-// Beyond 11357, exp x > LDBL_MAX e^0.47 rounds to infinity; below -11400,
+// Beyond 11357, exp x > kMaxFinite e^0.47 rounds to infinity; below -11400,
 // exp x < 2^-16446.7, less than half the smallest subnormal, rounds to +0.
 bool Exp(Extended x, Extended* result) {
-  if (std::fabs(x) < 0x1p-70L) {
+  if (fabs(x) < 0x1p-70) {
     *result = 1;
     return true;
   }
-  if (x > 11357.0L || x < -11400.0L) {
-    *result = x > 0 ? static_cast<LD>(INFINITY) : 0.0L;
+  if (x > 11357.0 || x < -11400.0) {
+    *result = x > 0 ? kInfinity : Extended(0);
     return true;
   }
   Approximation a;
@@ -707,7 +711,7 @@ bool Ln(Extended x, Extended* result) {
 }
 
 bool Sin(Extended x, Extended* result) {
-  if (std::fabs(x) < 0x1p-34L) {
+  if (fabs(x) < 0x1p-34) {
     *result = x;
     return true;
   }
@@ -716,7 +720,7 @@ bool Sin(Extended x, Extended* result) {
 }
 
 bool Cos(Extended x, Extended* result) {
-  if (std::fabs(x) < 0x1p-34L) {
+  if (fabs(x) < 0x1p-34) {
     *result = 1;
     return true;
   }
@@ -725,7 +729,7 @@ bool Cos(Extended x, Extended* result) {
 }
 
 bool Atan(Extended x, Extended* result) {
-  if (std::fabs(x) < 0x1p-34L) {
+  if (fabs(x) < 0x1p-34) {
     *result = x;
     return true;
   }

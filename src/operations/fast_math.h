@@ -1,6 +1,6 @@
 // The fast path of the correctly rounded elementary functions.
 //
-// Each function is evaluated in double-long-double arithmetic (a value is an
+// Each function is evaluated in double-Extended arithmetic (a value is an
 // unevaluated sum hi + lo of two Extended numbers, about 128 significant
 // bits) together with a proven bound on the relative error of that sum.
 // Ziv's rounding test then decides whether every real number within the
@@ -21,9 +21,9 @@ namespace teku::fast {
 // (hi + lo) * 2^scale approximates the function value f, with
 // |hi + lo - f * 2^-scale| <= bound * |hi| and |lo| <= ulp(hi) / 2.
 struct Approximation {
-  long double hi = 0;
-  long double lo = 0;
-  long double bound = 0;
+  Extended hi = 0;
+  Extended lo = 0;
+  Extended bound = 0;
   int scale = 0;
 };
 

@@ -3,7 +3,6 @@
 #ifndef TEKU_OPERATIONS_STEPS_H_
 #define TEKU_OPERATIONS_STEPS_H_
 
-#include <cmath>
 
 #include "operations/elementary.h"
 #include "values/extended.h"
@@ -18,7 +17,7 @@ struct Steps {
   bool ok = true;
 
   Extended Check(Extended v) {
-    if (!std::isfinite(v)) ok = false;
+    if (!isfinite(v)) ok = false;
     return v;
   }
   Extended Add(Extended a, Extended b) { return Check(a + b); }
@@ -48,12 +47,12 @@ struct Steps {
 // reaches the stack.
 template <typename ExactFn>
 void PushResult(RunState& run, const Steps& steps, Extended v, ExactFn exact) {
-  if (steps.ok && std::isfinite(v)) {
+  if (steps.ok && isfinite(v)) {
     Push(run, v);
     return;
   }
   Extended e = exact();
-  if (std::isfinite(e))
+  if (isfinite(e))
     Push(run, e);
   else
     ReportOutOfRange(run);

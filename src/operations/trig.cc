@@ -1,6 +1,5 @@
 #include "operations/trig.h"
 
-#include <cmath>
 
 #include "operations/arithmetic.h"
 #include "operations/elementary.h"
@@ -13,7 +12,7 @@ namespace {
 
 // True when v is a whole number in Extended arithmetic: its fractional part,
 // taken as 小数部 takes it, is 0.
-bool IsWhole(Extended v) { return v - std::trunc(v) == 0; }
+bool IsWhole(Extended v) { return v - trunc(v) == 0; }
 
 // arctan(y ÷ sqrt(1 − y × y)), shared by 逆正弦 and 逆余弦. At y = ±1 the
 // quotient divides by zero and the steps are marked failed.
@@ -68,7 +67,7 @@ Extended Sign(Extended v) {
 // whole, so very large arguments are all rejected.
 bool TangentGuard(RunState& run, Extended y) {
   Extended t = y / Pi();
-  t = t - 0.5L;
+  t = t - 0.5;
   if (IsWhole(t)) {
     ReportOutOfRange(run);
     return false;

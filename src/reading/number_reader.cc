@@ -1,6 +1,5 @@
 #include "reading/number_reader.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "text/texts.h"
@@ -141,8 +140,7 @@ void ReadNumber(RunState& run, LineBuffer& line) {
   }
   std::optional<Extended> value = Convert(text.view(), marker_at);
   if (!value) {
-    run.out.Line(texts::kMalformed);
-    run.stop = true;
+    ReportMalformed(run);
     return;
   }
   Push(run, negative ? -*value : *value);
@@ -200,11 +198,11 @@ std::optional<Extended> Convert(std::string_view text, size_t marker) {
   }
   int64_t e = exponent - after_point;
   Extended value;
-  if (std::isinf(a) || e < -8192 || e > 8192)
+  if (isinf(a) || e < -8192 || e > 8192)
     value = ParseDecimal(text);
   else
     value = ScaleByPowerOfTen(a, e);
-  if (std::isinf(value)) return std::nullopt;
+  if (isinf(value)) return std::nullopt;
   return value;
 }
 

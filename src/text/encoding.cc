@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "text/cp932/cp932_table.h"
 #include "text/placement.h"
 #include "text/thread_exit.h"
 
@@ -17,18 +18,39 @@ const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);  // iconv_open's failure
 
 // The two converters of one thread, opened on first use only (a run whose
 // text is all ASCII never loads them) and closed with the thread: an
-// evaluation on another thread shares none of their state. Plain data, with
-// its cleanup registered without allocating (see thread_exit.h).
+// evaluation on another thread shares none of their state (see
+// thread_exit.h for how a thread finds its record).
 struct Converters {
-  iconv_t to_cp932;
-  iconv_t from_cp932;
+  iconv_t to_cp932 = kClosed;
+  iconv_t from_cp932 = kClosed;
 };
 
-void Close(void* record) {
-  Converters& c = *static_cast<Converters*>(record);
+void Close(Converters& c) {
   if (c.to_cp932 != kClosed) iconv_close(c.to_cp932);
   if (c.from_cp932 != kClosed) iconv_close(c.from_cp932);
   c.to_cp932 = c.from_cp932 = kClosed;
+}
+
+// Whether memory is what iconv_open lacked. glibc's iconv_open sets ENOMEM
+// only for its own descriptor; when the allocation that fails is one made
+// while loading the converter's module, it finds no module and says EINVAL,
+// as for a codeset it does not have. So a failure that is not ENOMEM is
+// asked again once: a lasting lack of a codeset fails the same way again,
+// and the block that then still cannot be had tells a lasting lack of
+// memory from it. The block is as large as what loading the module maps
+// (CP932's is some hundred KiB, with its tables and the module cache): a
+// smaller one can still be had where the module cannot, and the lack of
+// memory would pass for a missing codeset.
+bool LackedMemory(iconv_t& cd, const char* to, const char* from, int& err) {
+  if (err == ENOMEM) return true;
+  cd = iconv_open(to, from);
+  if (cd != kClosed) return false;
+  err = errno;
+  if (err == ENOMEM) return true;
+  void* probe = std::malloc(size_t{1} << 20);
+  if (probe == nullptr) return true;
+  std::free(probe);
+  return false;
 }
 
 // The converter in `cd`, opened now if it is not yet. One that cannot be
@@ -40,24 +62,15 @@ iconv_t Open(iconv_t& cd, const char* to, const char* from) {
   cd = iconv_open(to, from);
   if (cd == kClosed) {
     int err = errno;
-    if (err == ENOMEM) throw std::bad_alloc();
-    throw ConverterUnavailable{err};
+    if (LackedMemory(cd, to, from, err)) throw std::bad_alloc();
+    if (cd == kClosed) throw ConverterUnavailable{err};
   }
   return cd;
 }
 
-// Zero-initialised, which no iconv_open result is; kClosed from the first
-// use on.
 Converters& ThisThread() {
-  thread_local Converters c;
-  thread_local bool ready;
-  if (!ready) {
-    static const ThreadExit cleanup(Close);
-    c.to_cp932 = c.from_cp932 = kClosed;
-    cleanup.Arm(&c);
-    ready = true;
-  }
-  return c;
+  static const PerThread<Converters> converters(Close);
+  return converters.Get();
 }
 
 iconv_t ToCp932() { return Open(ThisThread().to_cp932, "CP932", "UTF-8"); }
@@ -167,6 +180,9 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 void Utf8ToCp932(std::string_view utf8, std::string& out) {
   out.clear();
+#ifdef TEKU_CP932_BY_TABLE
+  return TableUtf8ToCp932(utf8, out);
+#endif
   iconv_t cd = ToCp932();
   auto skip = [](std::string_view rest) {
     size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
@@ -184,6 +200,9 @@ void Utf8ToCp932(std::string_view utf8, std::string& out) {
 }
 
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
+#ifdef TEKU_CP932_BY_TABLE
+  return TableAppendCp932AsUtf8(cp932, out);
+#endif
   Convert(FromCp932(), cp932, out, "\xEF\xBF\xBD", [](std::string_view rest) {
     unsigned char c = static_cast<unsigned char>(rest[0]);
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

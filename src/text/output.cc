@@ -1,6 +1,7 @@
 #include "text/output.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,15 @@ void Output::LineAfterFailure(const Text& t) {
   EndLine();
 }
 
+namespace {
+// How many bytes at the end of s follow its last line end; all of them,
+// plus `before`, when it has none.
+size_t TailAfterLineEnd(std::string_view s, size_t before) {
+  size_t at = s.rfind('\n');
+  return at == std::string_view::npos ? before + s.size() : s.size() - at - 1;
+}
+}  // namespace
+
 void Output::WriteOut(size_t count) {
   if (fd_ < 0) return;
   if (failed()) {
@@ -102,10 +112,30 @@ void Output::WriteOut(size_t count) {
       p += n;
       left -= static_cast<size_t>(n);
     }
+    size_t sent = static_cast<size_t>(p - buffer_.data());
+    std::string_view out(buffer_.data(), sent);
+    if (failed())
+      CutUnfinishedLine(TailAfterLineEnd(out, sent_of_line_));
+    else
+      sent_of_line_ = TailAfterLineEnd(out, sent_of_line_);
     // Moves within the buffer: no allocation.
     buffer_.erase(0, count);
   }
   line_start_ -= std::min(line_start_, count);
+}
+
+// Why: a write that fails part way (a full disk) leaves part of a line in
+// the file, which a reader can take for a whole one ("5389" of "53891").
+// A regular file is cut back to its last line end; a pipe or a terminal
+// cannot take bytes back, and is left as it is.
+void Output::CutUnfinishedLine(size_t tail) {
+  sent_of_line_ = 0;
+  if (tail == 0) return;
+  struct stat st;
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  off_t end = lseek(fd_, 0, SEEK_CUR);
+  if (end < 0 || static_cast<size_t>(end) < tail) return;
+  if (ftruncate(fd_, end - static_cast<off_t>(tail)) == 0) lseek(fd_, end - static_cast<off_t>(tail), SEEK_SET);
 }
 
 bool Output::FlushWholeLines() {

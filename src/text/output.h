@@ -14,7 +14,9 @@
 namespace teku {
 
 // Lines are whole or not there: every write ends at a line end (but for a
-// single line longer than the gathering buffer, which leaves in pieces), and
+// single line longer than the gathering buffer, which leaves in pieces; and
+// when a write fails part way, a regular file is cut back to its last line
+// end), and
 // the room kept after the gathered bytes means that ending a line, or
 // putting the out-of-memory report on a line of its own, never needs memory.
 // Text that does not fit in memory throws std::bad_alloc and adds nothing.
@@ -90,12 +92,16 @@ class Output {
   void SettleUnfinishedLine();
   // Writes buffer_[0, n) and removes it.
   void WriteOut(size_t n);
+  // After a failed write: a regular file loses the `tail` bytes of the
+  // unfinished line it ends with.
+  void CutUnfinishedLine(size_t tail);
   int fd_;
   Encoding encoding_;
   int error_ = 0;
   std::string buffer_;
   size_t line_start_ = 0;      // where the line being written begins
   bool line_written_ = false;  // part of that line has been written already
+  size_t sent_of_line_ = 0;    // bytes written of the line the output ends in
 };
 
 }  // namespace teku

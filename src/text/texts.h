@@ -17,6 +17,7 @@ extern const Text kMalformed;       // 数値表現が正しくありません
 extern const Text kOutOfRange;      // 数値が範囲外です
 extern const Text kNothingOnStack;  // スタックには何もありません
 extern const Text kOutOfMemory;     // メモリが足りません
+extern const Text kLimit;           // 計算の上限に達しました
 extern const Text kHelp[6];
 // 終わり おわり 終了
 inline constexpr Text kEndWords[3] = {

@@ -25,15 +25,15 @@ struct Digits {
 Digits EighteenDigits(Extended x) {
   Digits g;
   if (ExponentField(x) == 0) return g;
-  Extended a = std::fabs(x);
+  Extended a = fabs(x);
   int b = ExponentField(x) - 16383;
   int e = static_cast<int>(std::floor(b * 0.30102999566398119521));
-  Extended n = std::rint(ScaleByPowerOfTen(a, 17 - e));
-  if (n >= 1e18L) {
-    n = std::rint(n / 10);
+  Extended n = rint(ScaleByPowerOfTen(a, 17 - e));
+  if (n >= 1e18) {
+    n = rint(n / 10);
     ++e;
   }
-  uint64_t v = static_cast<uint64_t>(n);
+  uint64_t v = ToUint64(n);
   for (int i = kDigits - 1; i >= 0; --i) {
     g.d[i] = static_cast<char>('0' + v % 10);
     v /= 10;
@@ -75,13 +75,13 @@ Extended DisplayLowerBound() { return FromBits(0x3FDD, 0xDBE6FECEBDEDD5BF); }
 
 TEKU_STARTUP_CODE void FormatValue(Extended x, std::string& out) {
   size_t start = out.size();
-  if (std::isnan(x) || std::isinf(x)) {
-    out += std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");
+  if (isnan(x) || isinf(x)) {
+    out += isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");
     PadTo18(out, start);
     return;
   }
   Digits g = EighteenDigits(x);
-  if (x >= 1e18L || x <= DisplayLowerBound()) {
+  if (x >= 1e18 || x <= DisplayLowerBound()) {
     KeepDigits(g, 10);
     char buf[kWidth];
     buf[0] = SignBit(x) ? '-' : ' ';
@@ -98,7 +98,7 @@ TEKU_STARTUP_CODE void FormatValue(Extended x, std::string& out) {
     out.append(buf, kWidth);
     return;
   }
-  int decimals = (x == std::trunc(x)) ? 0 : 11;
+  int decimals = (x == trunc(x)) ? 0 : 11;
   KeepDigits(g, g.e + 1 + decimals);
   if (g.e >= 0) {
     for (int i = 0; i <= g.e; ++i) out += g.at(i);

@@ -9,14 +9,19 @@ namespace teku {
 // with room to spare.
 constexpr size_t kLongestValue = 32;
 
+void Stop(RunState& run, StopCause cause) {
+  if (run.cause == StopCause::kNone) run.cause = cause;
+  run.stop = true;
+}
+
 void ReportNoMemory(RunState& run) {
   run.out.LineAfterFailure(texts::kOutOfMemory);
-  run.stop = true;
+  Stop(run, StopCause::kOutOfMemory);
 }
 
 void ReportStackEmpty(RunState& run) {
   run.out.Line(texts::kStackEmpty);
-  run.stop = true;
+  Stop(run, StopCause::kEmptyStack);
 }
 
 TEKU_STARTUP_CODE void ClearStack(RunState& run) {
@@ -36,12 +41,22 @@ void ShowAll(RunState& run) {
     FormatValue(run.stack.At(i), run.out.Room(kLongestValue));
     run.out.EndLine();
   }
-  run.stop = true;
+  Stop(run, StopCause::kShowAll);
 }
 
 void ReportOutOfRange(RunState& run) {
   run.out.Line(texts::kOutOfRange);
-  run.stop = true;
+  Stop(run, StopCause::kOutOfRange);
+}
+
+void ReportLimit(RunState& run) {
+  run.out.Line(texts::kLimit);
+  Stop(run, StopCause::kLimit);
+}
+
+void ReportMalformed(RunState& run) {
+  run.out.Line(texts::kMalformed);
+  Stop(run, StopCause::kMalformedNumber);
 }
 
 }  // namespace teku

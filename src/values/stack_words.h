@@ -31,8 +31,16 @@ void ShowTop(RunState& run);
 // Writes every value, top first, one a line, then sets the stop flag.
 void ShowAll(RunState& run);
 
+// Sets the stop flag, noting its cause unless one is noted already.
+void Stop(RunState& run, StopCause cause);
+
 // The out-of-range report: "数値が範囲外です" and the stop flag.
 void ReportOutOfRange(RunState& run);
+// The malformed-number report: "数値表現が正しくありません" and the stop flag.
+void ReportMalformed(RunState& run);
+// The limit report, for a step limit reached or an interrupt:
+// "計算の上限に達しました" and the stop flag.
+void ReportLimit(RunState& run);
 
 }  // namespace teku
 

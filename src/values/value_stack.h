@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "values/extended.h"
@@ -13,19 +12,11 @@ namespace teku {
 
 // An Extended value as stored on the stack: its ten bytes and no padding.
 // Every page of a long stack is one the kernel has to clear first, so the
-// six bytes of padding a long double has in memory would cost more than they
-// save. The x87 unit loads and stores the ten bytes directly.
-struct StackSlot {
-  unsigned char bytes[10];
-};
-static_assert(sizeof(StackSlot) == 10);
-
-inline Extended LoadSlot(const StackSlot* s) {
-  Extended v;
-  asm("fldt %1" : "=t"(v) : "m"(*s));
-  return v;
-}
-inline void StoreSlot(StackSlot* s, Extended v) { asm("fstpt %0" : "=m"(*s) : "t"(v) : "st"); }
+// six bytes of padding of a 16-byte slot would cost more than they
+// save.
+using StackSlot = PackedExtended;
+inline Extended LoadSlot(const StackSlot* s) { return LoadPacked(s); }
+inline void StoreSlot(StackSlot* s, Extended v) { StorePacked(s, v); }
 
 // Values are kept in fixed-size blocks rather than one node per value, so a
 // stacked value costs its ten bytes and nothing more, and growing the stack
@@ -78,12 +69,8 @@ class ValueStack {
   void DropTopTwo() { top_ -= 2; }
   void DropTop() { --top_; }
   // Whether the top value is finite, read from its stored exponent field
-  // (all ones for an infinity or a NaN) without another x87 operation.
-  bool TopIsFinite() const {
-    uint16_t sign_exponent;
-    __builtin_memcpy(&sign_exponent, top_[-1].bytes + 8, 2);
-    return (sign_exponent & 0x7FFF) != 0x7FFF;
-  }
+  // without loading it.
+  bool TopIsFinite() const { return PackedIsFinite(top_ - 1); }
 
   bool IsEmpty() const { return top_ == base_ && block_ == 0; }
   size_t size() const { return block_ * kBlock + static_cast<size_t>(top_ - base_); }

@@ -15,13 +15,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-header=$prefix/include/teku/teku.h
-[ -f "$header" ] || fail "no include/teku/teku.h"
-# The header stands alone: standard headers and teku's own installed ones.
+for header in "$prefix/include/teku/teku.h" "$prefix/include/teku/teku_c.h"; do
+  [ -f "$header" ] || fail "no $header"
+  # The headers stand alone: standard headers and teku's own installed ones.
+  if grep -n '^#include' "$header" | grep -v '<[a-z_.]*>\|<teku/version.h>'; then
+    fail "$header includes internal headers"
+  fi
+done
 [ -f "$prefix/include/teku/version.h" ] || fail "no include/teku/version.h"
-if grep -n '^#include' "$header" | grep -v '<[a-z_]*>\|<teku/version.h>'; then
-  fail "the installed header includes internal headers"
-fi
 libdir=$(dirname "$(find "$prefix" -name libteku.a | head -n 1)")
 [ -f "$libdir/libteku.a" ] || fail "no libteku.a"
 [ -f "$libdir/libteku.so.$version" ] || fail "no libteku.so.$version"
@@ -33,8 +34,15 @@ soname=$(objdump -p "$libdir/libteku.so.$version" | awk '$1 == "SONAME" { print 
 [ -f "$libdir/pkgconfig/teku.pc" ] || fail "no teku.pc"
 # The shared library exports the public interface and nothing else.
 others=$(nm -DC --defined-only "$libdir/libteku.so.$version" | awk '$2 ~ /^[TtWDBVuR]$/' |
-  grep -v ' teku::\(Evaluate\|VersionString\|Conversation\)' || true)
+  grep -v ' teku::\(Evaluate\|EvaluateWithReport\|VersionString\|Conversation\|Value\)\| teku_[a-z_]*$' || true)
 [ -z "$others" ] || fail "the shared library exports more than its interface: $others"
+# ... and still every symbol of 1.0 (an x86-64 library: the list is of that
+# ABI), so that programs built against 1.0 run.
+if [ "$(uname -m)" = x86_64 ]; then
+  nm -D --defined-only "$libdir/libteku.so.$version" | awk '$2 == "T" { print $3 }' | sort >"$work/symbols"
+  missing=$(sort "$src/tests/api/abi-1.0.symbols" | comm -23 - "$work/symbols")
+  [ -z "$missing" ] || fail "symbols of 1.0 are missing: $missing"
+fi
 
 expr='1を3でわって3をかける'
 input='3と4をたす
@@ -65,10 +73,30 @@ done
 
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 [ "$(pkg-config --modversion teku)" = "$version" ] || fail "pkg-config --modversion teku"
+[ "$(pkg-config --variable=cxx_standard teku)" = 17 ] || fail "teku.pc does not say which C++ it needs"
 # shellcheck disable=SC2046
 ${CXX:-c++} $flags -o "$work/pc-consumer" "$src/tests/api/consumer/consumer.cc" \
   $(pkg-config --cflags --libs teku) || fail "pkg-config: build failed"
 check pkg-config "$work/pc-consumer"
+
+# A C program through the C interface, built both ways with the strictest
+# warnings of C99, writes the same.
+cmake -S "$src/tests/api/c_consumer" -B "$work/c" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_C_FLAGS="$flags" >/dev/null || fail "find_package (C): configure failed"
+ninja -C "$work/c" >/dev/null || fail "find_package (C): build failed"
+check "find_package (C)" "$work/c/c_consumer"
+# shellcheck disable=SC2046
+${CC:-cc} -std=c99 -Wall -Wextra -Werror -pedantic $flags -o "$work/pc-c-consumer" \
+  "$src/tests/api/c/c_api_test.c" $(pkg-config --cflags --libs teku) || fail "pkg-config (C): build failed"
+check "pkg-config (C)" "$work/pc-c-consumer"
+
+# A program built against the 1.0 header runs on this library.
+if [ "$(uname -m)" = x86_64 ]; then
+  ${CXX:-c++} -std=c++17 $flags -o "$work/consumer-1.0" "$src/tests/api/abi_1_0/consumer_1_0.cc" \
+    -I"$src/tests/api/abi_1_0/include" -L"$libdir" -lteku || fail "the 1.0 program does not build"
+  LD_LIBRARY_PATH=$libdir "$work/consumer-1.0" || fail "the 1.0 program fails on this library"
+  echo "1.0 program: ok"
+fi
 
 # The C++ example of README.md, built the same way, writes what the README
 # shows after it.
@@ -82,3 +110,15 @@ ${CXX:-c++} $flags -o "$work/readme" "$work/readme.cc" $(pkg-config --cflags --l
 LD_LIBRARY_PATH=$libdir "$work/readme" >"$work/readme.out" || fail "the README example failed"
 cmp "$work/readme.out" "$work/readme.expected" || fail "the README example wrote $(cat "$work/readme.out")"
 echo "README example: ok"
+
+# The C example of README.md writes what the program writes for its text.
+awk '/^## Using teku from C$/ { on = 1 } on && /^```c$/ { inside = 1; next }
+     inside && /^```$/ { exit } inside { print }' "$src/README.md" >"$work/readme.c"
+[ -s "$work/readme.c" ] || fail "README.md shows no C example"
+# shellcheck disable=SC2046
+${CC:-cc} -std=c99 -Wall -Wextra -Werror -pedantic $flags -o "$work/readme-c" "$work/readme.c" \
+  $(pkg-config --cflags --libs teku) || fail "the README C example does not build"
+LD_LIBRARY_PATH=$libdir "$work/readme-c" >"$work/readme-c.out" || fail "the README C example failed"
+LANG=C.UTF-8 "$prefix/bin/teku" '10を2でわって3をかける' | cmp - "$work/readme-c.out" ||
+  fail "the README C example wrote $(cat "$work/readme-c.out")"
+echo "README C example: ok"

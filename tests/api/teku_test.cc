@@ -31,6 +31,7 @@ std::string LangFor(TextEncoding e) {
 struct EvaluateCase {
   std::string text;
   TextEncoding encoding;
+  bool help_options = false;
 };
 
 class EvaluateTest : public ::testing::TestWithParam<EvaluateCase> {};
@@ -39,7 +40,10 @@ TEST_P(EvaluateTest, WritesWhatTheProgramWritesForTheArgument) {
   const EvaluateCase& c = GetParam();
   testing::Process p = Spawn({TEKU_BINARY, c.text}, "", {LangFor(c.encoding)});
   ASSERT_EQ(p.status, 0);
-  EXPECT_EQ(Evaluate(c.text, Options{c.encoding}), p.out);
+  Options options;
+  options.encoding = c.encoding;
+  options.help_options = c.help_options;
+  EXPECT_EQ(Evaluate(c.text, options), p.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,8 +65,25 @@ INSTANTIATE_TEST_SUITE_P(
                       EvaluateCase{kSjisAdd + " たす", TextEncoding::kUtf8},
                       EvaluateCase{"{メモ}5 ｛注}6 かける", TextEncoding::kUtf8},
                       EvaluateCase{"1\n2\nたす", TextEncoding::kUtf8},
-                      EvaluateCase{"/?", TextEncoding::kUtf8},
-                      EvaluateCase{"-h", TextEncoding::kUtf8}));
+                      EvaluateCase{"/?", TextEncoding::kUtf8, true},
+                      EvaluateCase{"-h", TextEncoding::kUtf8, true},
+                      EvaluateCase{"--version", TextEncoding::kShiftJis, true},
+                      EvaluateCase{"/?x", TextEncoding::kUtf8, true}));
+
+// Without Options::help_options a text is a sentence whatever it holds:
+// what the program writes for it as an input line, not as its argument.
+TEST(Evaluate, HelpOptionsAreSentencesUnlessAsked) {
+  for (const char* text : {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help", "--help", "--version"}) {
+    SCOPED_TRACE(text);
+    testing::Process line = Spawn({TEKU_BINARY}, std::string(text) + "\n", {LangFor(TextEncoding::kUtf8)});
+    testing::Process arg = Spawn({TEKU_BINARY, text}, "", {LangFor(TextEncoding::kUtf8)});
+    ASSERT_NE(line.out, arg.out);  // the option really is one for the program
+    EXPECT_EQ(Evaluate(text), line.out);
+    Options asked;
+    asked.help_options = true;
+    EXPECT_EQ(Evaluate(text, asked), arg.out);
+  }
+}
 
 TEST(Evaluate, SaysWhichEncodingItWroteIn) {
   struct Case {
@@ -131,19 +152,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversationCase{{"たす"}, TextEncoding::kUtf8},
                       ConversationCase{{}}));
 
+// Values by their 80-bit pictures: the sign-and-exponent word and the
+// significand with its leading bit.
+const Value k2 = Value::FromBits(0x4000, 0x8000000000000000);
+const Value k3 = Value::FromBits(0x4000, 0xC000000000000000);
+const Value k5 = Value::FromBits(0x4001, 0xA000000000000000);
+const Value k7 = Value::FromBits(0x4001, 0xE000000000000000);
+const Value k14 = Value::FromBits(0x4002, 0xE000000000000000);
+const Value kThird = Value::FromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB);  // 1/3 rounded to 64 bits
+
 TEST(Conversation, KeepsTheStackAcrossLines) {
   Conversation c;
   EXPECT_EQ(c.Feed("3と4をたす"), "");
   EXPECT_EQ(c.Feed("2 かける 表示"), "                14\n");
-  EXPECT_EQ(c.Stack(), std::vector<long double>{14});
+  EXPECT_EQ(c.Stack(), std::vector<Value>{k14});
   EXPECT_EQ(c.Depth(), 1u);
   EXPECT_FALSE(c.Stopped());
   EXPECT_EQ(c.Feed("1 3 わる 5"), "");
-  std::vector<long double> stack = c.Stack();
+  std::vector<Value> stack = c.Stack();
   ASSERT_EQ(stack.size(), 3u);
-  EXPECT_EQ(stack[0], 14);
-  EXPECT_EQ(stack[1], 1.0L / 3.0L);  // the 80-bit value, not a double
-  EXPECT_EQ(stack[2], 5);
+  EXPECT_EQ(stack[0], k14);
+  EXPECT_EQ(stack[1], kThird);  // the 80-bit value, not a double
+  EXPECT_EQ(stack[2], k5);
   EXPECT_EQ(c.Finish(), "                 5\n");
   EXPECT_TRUE(c.Ended());
   EXPECT_TRUE(c.Stack().empty());
@@ -199,7 +229,7 @@ TEST(Conversation, MovesWithItsState) {
   Conversation a;
   a.Feed("2 3");
   Conversation b(std::move(a));
-  EXPECT_EQ(b.Stack(), (std::vector<long double>{2, 3}));
+  EXPECT_EQ(b.Stack(), (std::vector<Value>{k2, k3}));
   Conversation c;
   c.Feed("7");
   c = std::move(b);

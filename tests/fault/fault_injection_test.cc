@@ -2,8 +2,9 @@
 // turn (once, and from there on), address-space limits, and a check of every
 // write to standard output. Each run must end in order: status 0 with its
 // output, or with whole lines of it followed by "メモリが足りません"; or
-// status 1 with whole lines of it and one line "teku: <reason>" on standard
-// error. Never a signal, never a cut or joined line.
+// status 1 with whole lines of it and "teku: memory exhausted" on standard
+// error. Never a signal, never a cut or joined line, never computed output
+// lost, and never a converter said to be missing when memory was.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -127,9 +128,7 @@ std::string Disorder(const Result& r, const std::string& normal) {
     if (reported) return "";
     return "standard output: " + r.out;
   }
-  if (r.err != "teku: memory exhausted\n" && !(r.err.starts_with("teku: CP932 conversion: ") &&
-                                                 r.err.find('\n') == r.err.size() - 1))
-    return "standard error: " + r.err;
+  if (r.err != "teku: memory exhausted\n") return "standard error: " + r.err;
   if (n != got.size()) return "standard output: " + r.out;
   return "";
 }
@@ -157,6 +156,7 @@ std::vector<Case> SweepCases() {
       {"long number", {}, "0." + Digits(3000) + " 表示\n1" + Digits(40) + "E+4000 表示\n"},
       {"trigonometry", {}, "1E+4000 正弦 表示\n1 1755 余接 表示\n0.5 逆正弦 2 双曲線正接\n"},
       {"combination", {}, "100000 50000 組合せ 表示\n1E+4000 3 組合せ\n"},
+      {"a line before the cosine", {}, "5 表示\n1E+4000 余弦 表示\n"},
   };
 }
 
@@ -197,7 +197,9 @@ TEST(FaultInjection, EveryAllocationFailedInTurnEndsInOrder) {
 }
 
 // The converter opened for the last line cannot be had: the lines before
-// it are written all the same.
+// it are written all the same, and then the out-of-memory report (glibc's
+// iconv_open says EINVAL, not ENOMEM, when memory fails while it loads the
+// converter, which must not pass for a missing codeset).
 TEST(FaultInjection, AFailedConverterKeepsTheOutputBeforeIt) {
   SKIP_UNDER_SANITIZER();
   const std::string input = "1 " + kShowSjis + "\n2 " + kShowSjis + "\n3表示(\xC3\xA9)\n";
@@ -207,17 +209,40 @@ TEST(FaultInjection, AFailedConverterKeepsTheOutputBeforeIt) {
   const std::string before = "                 1\n                 2\n";
   ASSERT_TRUE(normal.out.starts_with(before));
   long total = std::atol(Slurp(count_file).c_str());
-  int converter_failures = 0;
-  for (long n = 1; n <= total; ++n) {
-    Result r = RunTeku({}, input, {{"TEKU_FAIL_AT=" + std::to_string(n), "TEKU_FAIL_MODE=once"}});
-    ASSERT_EQ(Disorder(r, normal.out), "") << "allocation " << n;
-    if (r.status == 1 && r.err.starts_with("teku: CP932 conversion: ")) {
-      ++converter_failures;
-      EXPECT_EQ(r.out, before) << "allocation " << n;
+  int reported_after_before = 0;
+  for (const char* mode : {"once", "from"}) {
+    for (long n = 1; n <= total; ++n) {
+      Result r = RunTeku({}, input, {{"TEKU_FAIL_AT=" + std::to_string(n), std::string("TEKU_FAIL_MODE=") + mode}});
+      ASSERT_EQ(Disorder(r, normal.out), "") << "allocation " << n << " failing " << mode;
+      if (r.out == before + kNoMemorySjis + "\n") ++reported_after_before;
     }
   }
-  EXPECT_GT(converter_failures, 0);
-  std::cout << total << " runs, " << converter_failures << " with the converter failing\n";
+  EXPECT_GT(reported_after_before, 0);
+  std::cout << total << " allocations, " << reported_after_before
+            << " runs reporting memory after the first two lines\n";
+}
+
+// A line evaluated and written before memory runs out for good stays
+// written: with every allocation failing from any one past all those a run
+// of the first line alone makes, the output begins with that line's.
+TEST(FaultInjection, OutputComputedBeforeMemoryRunsOutIsKept) {
+  SKIP_UNDER_SANITIZER();
+  const std::string count_file = Dir() + "/count";
+  const std::string first = "5 表示\n";
+  Result alone = RunTeku({}, first, {{"TEKU_COUNT_FILE=" + count_file}});
+  ASSERT_EQ(alone.status, 0);
+  const std::string shown = "                 5\n";
+  ASSERT_TRUE(alone.out.starts_with(shown));
+  long from = std::atol(Slurp(count_file).c_str()) + 1;
+  const std::string input = first + "1E+4000 余弦 表示\n";
+  Result normal = RunTeku({}, input, {{"TEKU_COUNT_FILE=" + count_file}});
+  long total = std::atol(Slurp(count_file).c_str());
+  ASSERT_GT(total, from);
+  for (long n = from; n <= total; n += (total - from) / 300 + 1) {
+    Result r = RunTeku({}, input, {{"TEKU_FAIL_AT=" + std::to_string(n), "TEKU_FAIL_MODE=from"}});
+    ASSERT_EQ(Disorder(r, normal.out), "") << "allocation " << n;
+    ASSERT_TRUE(r.out.starts_with(shown)) << "allocation " << n << " of " << total << ": " << r.out << r.err;
+  }
 }
 
 // Inputs that need memory in different places, each under address-space
@@ -256,6 +281,25 @@ TEST(FaultInjection, AddressSpaceLimitsEndInOrder) {
   RecordProperty("runs", runs);
 }
 
+// The first conversion to or from CP932 loads glibc's converter module,
+// and a module that cannot be mapped for want of address space makes
+// iconv_open say EINVAL, as for a missing codeset: under every limit, in
+// steps finer than the module, the run still reports memory and never a
+// missing converter.
+TEST(FaultInjection, ConverterLoadingUnderFineAddressSpaceLimits) {
+  SKIP_UNDER_SANITIZER();
+  const std::string input = "0." + Digits(1000000) + " 表示\n";
+  Result normal = RunTeku({}, input);
+  ASSERT_EQ(normal.status, 0);
+  rlim_t least = 1 << 20;
+  while (least < (rlim_t{64} << 20) && RunTeku({"1"}, "", {{}, least}).status != 0) least += 64 << 10;
+  for (rlim_t limit = least; limit < least + (rlim_t{8} << 20); limit += 64 << 10) {
+    Result r = RunTeku({}, input, {{}, limit});
+    ASSERT_EQ(Disorder(r, normal.out), "") << "under " << limit << " bytes";
+    ASSERT_EQ(r.err.find("conversion"), std::string::npos) << "under " << limit << " bytes: " << r.err;
+  }
+}
+
 // A number of ten million digits read under a limit of 55 000 KiB: MPFR is
 // handed the digits that decide its rounding only, so the conversion needs
 // little memory beyond the text itself, and the value comes out whole; at
@@ -291,6 +335,38 @@ TEST(FaultInjection, EveryWriteEndsAtALineEnd) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(Lines(r.out).size(), 100001u);
+  }
+}
+
+// A disk that fills while standard output, a regular file, is written:
+// whatever the byte it fills at (inside a character, a line longer than the
+// gathering buffer, or at a line end), the file is left ending at the last
+// line end before it, and the run ends with the failure.
+TEST(FaultInjection, AFullDiskLeavesNoCutLine) {
+  SKIP_UNDER_SANITIZER();
+  std::string input;
+  for (int i = 1; i <= 30000; ++i) input += std::to_string(i) + (i % 1000 == 0 ? " 表示（注）\n" : " 表示\n");
+  input += "7 表示（" + std::string(150000, 'x') + "あ）\n8 表示\n";
+  Result normal = RunTeku({}, input);
+  ASSERT_EQ(normal.status, 0);
+  std::vector<size_t> limits;
+  for (size_t at = 1; at < normal.out.size(); at += normal.out.size() / 97) limits.push_back(at);
+  for (size_t end : {size_t{65536}, normal.out.find("（注）") + 1, normal.out.find("xxx") + 70000}) {
+    limits.push_back(end);
+    limits.push_back(end + 1);
+  }
+  limits.push_back(normal.out.size() - 1);  // all but the last line end
+  for (size_t at = normal.out.find('\n', 70000); limits.size() < 120; at = normal.out.find('\n', at + 1))
+    limits.push_back(at + 1);  // just after a line end
+  for (size_t limit : limits) {
+    ASSERT_LT(limit, normal.out.size());
+    Result r = RunTeku({}, input, {{"TEKU_WRITE_LIMIT=" + std::to_string(limit)}});
+    size_t last = normal.out.rfind('\n', limit - 1);
+    const std::string kept = last == std::string::npos ? "" : normal.out.substr(0, last + 1);
+    ASSERT_EQ(r.status, 1) << "disk full at byte " << limit;
+    ASSERT_EQ(r.err, "teku: standard output: No space left on device\n") << "disk full at byte " << limit;
+    ASSERT_EQ(r.out.size(), kept.size()) << "disk full at byte " << limit;
+    ASSERT_EQ(r.out, kept) << "disk full at byte " << limit;
   }
 }
 

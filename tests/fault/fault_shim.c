@@ -11,7 +11,10 @@
  * Writes: every write to standard output must end at a line end. One that
  * does not is reported on standard error, which the tests require empty or
  * a single report line of teku's own. With TEKU_WRITE_ZERO set, a write to
- * standard output takes nothing and returns 0.
+ * standard output takes nothing and returns 0. With TEKU_WRITE_LIMIT=N,
+ * standard output is a disk that fills after N bytes: the write that
+ * reaches the limit takes part of its bytes, and every later one fails
+ * with ENOSPC.
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -33,6 +36,8 @@ static unsigned long fail_at;  /* 0: no failures */
 static int fail_from;
 static int started;
 static int write_zero; /* TEKU_WRITE_ZERO: writes to standard output take nothing */
+static unsigned long write_limit; /* TEKU_WRITE_LIMIT: 0 for none */
+static unsigned long written;     /* bytes written to standard output */
 
 static unsigned long ToNumber(const char* s) {
   unsigned long n = 0;
@@ -46,6 +51,7 @@ __attribute__((constructor)) static void Start(void) {
   const char* mode = getenv("TEKU_FAIL_MODE");
   fail_from = mode != NULL && strcmp(mode, "from") == 0;
   write_zero = getenv("TEKU_WRITE_ZERO") != NULL;
+  write_limit = ToNumber(getenv("TEKU_WRITE_LIMIT"));
   started = 1;
 }
 
@@ -127,6 +133,17 @@ static void CheckLineEnd(int fd, const char* last, ssize_t written) {
 
 ssize_t write(int fd, const void* buf, size_t n) {
   if (fd == 1 && write_zero) return 0;
+  if (fd == 1 && write_limit != 0) {
+    /* The disk cuts where it fills: no line-end check. */
+    if (written >= write_limit) {
+      errno = ENOSPC;
+      return -1;
+    }
+    if (n > write_limit - written) n = write_limit - written;
+    ssize_t r = (ssize_t)syscall(SYS_write, fd, buf, n);
+    if (r > 0) written += (unsigned long)r;
+    return r;
+  }
   ssize_t r = (ssize_t)syscall(SYS_write, fd, buf, n);
   if (r > 0) CheckLineEnd(fd, (const char*)buf + r - 1, r);
   return r;

@@ -108,13 +108,13 @@ TEST(Arithmetic, SumAndAverageWhoseStepsOverflow) {
   // The true value, not the steps': the largest value, twice, halved, is the
   // largest value itself, and a tiny addend changes the sum by no more than
   // one rounding.
-  const Extended max = std::numeric_limits<Extended>::max();
+  const Extended max = kMaxFinite;
   EXPECT_EQ(testing::Bits(Average, {max, max}), testing::Hex(max));
   EXPECT_EQ(testing::Bits(Sum, {-max, max, max, 1}), testing::Hex(max));
   EXPECT_EQ(testing::Bits(Average, {max, max, max}), testing::Hex(max));
   EXPECT_EQ(testing::Bits(Average, {max, max, -max, -max, max}), testing::Hex(max / 5));
   // Where the steps do not overflow, they decide the last bits as before.
-  EXPECT_EQ(testing::Bits(Sum, {1, 0x1p-64L, 0x1p-64L}), testing::Hex((0x1p-64L + 0x1p-64L) + 1));
+  EXPECT_EQ(testing::Bits(Sum, {1, 0x1p-64, 0x1p-64}), testing::Hex((Extended(0x1p-64) + Extended(0x1p-64)) + 1));
 }
 
 TEST(Arithmetic, AverageOfManyValues) {
@@ -139,9 +139,9 @@ TEST(Arithmetic, OperandsInTwoBlocks) {
     Push(run, 3);
     Divide(run);
     ASSERT_EQ(run.stack.size(), static_cast<size_t>(below) + 1) << below;
-    EXPECT_EQ(Hex(run.stack.At(0)), Hex(2.0L / 3)) << below;
+    EXPECT_EQ(Hex(run.stack.At(0)), Hex(Extended(2.0) / 3)) << below;
     EXPECT_EQ(run.stack.At(1), below - 1) << below;
-    Push(run, LDBL_MAX);
+    Push(run, kMaxFinite);
     Push(run, 2);
     Multiply(run);
     EXPECT_TRUE(run.stop) << below;
@@ -160,7 +160,7 @@ TEST(Arithmetic, NumberAndWordAcrossBlocks) {
     std::string line;
     for (int i = 0; i < below; ++i) line += "0.1 ";
     line += "6 4 ひく 3 わる 2 かけ 0.5 たす 合計";
-    Extended x = 6.0L - 4.0L;
+    Extended x = Extended(6.0) - Extended(4.0);
     x = x / 3;
     x = x * 2;
     x = x + Extended{5} / 10;

@@ -1,4 +1,4 @@
-// Tests of the elementary functions: the fast double-long-double path and
+// Tests of the elementary functions: the fast double-Extended path and
 // the functions built on it must agree bit for bit with MPFR alone (an
 // independent computation) on edge cases and on random arguments over the
 // whole domain, and the error bounds the fast path claims must hold against
@@ -8,20 +8,17 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <cfloat>
-#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "operations/fast_math.h"
+#include "operations/mpfr_exchange.h"
 #include "test_util.h"
 #include "values/extended.h"
 
 namespace teku {
 namespace {
-
-using LD = long double;
 
 struct Function {
   const char* name;
@@ -48,31 +45,31 @@ const Function& Named(const std::string& name) {
 
 // Bit-for-bit equality (so the sign of zero counts), any NaN equal to any NaN.
 bool Same(Extended a, Extended b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  if (isnan(a) || isnan(b)) return isnan(a) && isnan(b);
   ExtendedBits x = ToBits(a), y = ToBits(b);
   return x.sign_exponent == y.sign_exponent && x.significand == y.significand;
 }
 
 // k pi/2 rounded to Extended (the arguments whose sine or cosine is
 // smallest).
-LD HalfPiMultiple(unsigned long k) {
+Extended HalfPiMultiple(unsigned long k) {
   mpfr_t v;
   mpfr_init2(v, 256);
   mpfr_const_pi(v, MPFR_RNDN);
   mpfr_mul_ui(v, v, k, MPFR_RNDN);
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
-  LD r = mpfr_get_ld(v, MPFR_RNDN);
+  Extended r = RoundToExtended(v);
   mpfr_clear(v);
   return r;
 }
 
-std::vector<LD> WithNeighbours(std::vector<LD> v) {
-  std::vector<LD> out;
-  for (LD s : v) {
+std::vector<Extended> WithNeighbours(std::vector<Extended> v) {
+  std::vector<Extended> out;
+  for (Extended s : v) {
     out.push_back(s);
-    if (std::isfinite(s)) {
-      out.push_back(std::nextafter(s, INFINITY));
-      out.push_back(std::nextafter(s, -INFINITY));
+    if (isfinite(s)) {
+      out.push_back(NextAfter(s, kInfinity));
+      out.push_back(NextAfter(s, -kInfinity));
     }
   }
   return out;
@@ -80,59 +77,61 @@ std::vector<LD> WithNeighbours(std::vector<LD> v) {
 
 // Edge cases for every function: zeros, infinities, NaN, the ends of the
 // range, subnormals, and the fast path's own boundaries.
-std::vector<LD> CommonEdges() {
-  return WithNeighbours({0.0L, -0.0L, 1.0L, -1.0L, 0.5L, 2.0L, INFINITY, -INFINITY, NAN, LDBL_MAX,
-                         -LDBL_MAX, LDBL_MIN, -LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN,
-                         std::nextafter(LDBL_MIN, 0.0L), 0x1p-34L, -0x1p-34L, 0x1p-70L, -0x1p-70L,
-                         0x1p-66L, -0x1p-65L, 0x1p-32L, 0x1p-31L, 0x1p30L, -0x1p30L, 0x1p64L,
-                         0x1p80L, -0x1p80L, 1e4932L});
+std::vector<Extended> CommonEdges() {
+  return WithNeighbours({0.0, -0.0, 1.0, -1.0, 0.5, 2.0, kInfinity, -kInfinity, kQuietNaN, kMaxFinite,
+                         -kMaxFinite, kMinNormal, -kMinNormal, kMinSubnormal, -kMinSubnormal,
+                         NextAfter(kMinNormal, 0.0), 0x1p-34, -0x1p-34, 0x1p-70, -0x1p-70,
+                         0x1p-66, -0x1p-65, 0x1p-32, 0x1p-31, 0x1p30, -0x1p30, 0x1p64,
+                         0x1p80, -0x1p80, testing::Decimal("1e4932")});
 }
 
 // Edge cases particular to each function.
-std::vector<LD> OwnEdges(const std::string& name) {
+std::vector<Extended> OwnEdges(const std::string& name) {
   if (name == "exp")
     // Overflow, the end of the normal range, subnormal results, underflow
     // to zero, the fast path's limits, and where 1 + x sits at a midpoint.
-    return WithNeighbours({11356.0L, 11356.5L, 11356.5234L, 11357.0L, -11355.0L, -11355.137L,
-                           -11355.2L, -11400.0L, -11432.0L, -11433.0L, -11500.0L, 0x1p-64L,
-                           -0x1p-65L, 0x1p-63L, 0.693147180559945309417232121458176568L / 64,
-                           0.693147180559945309417232121458176568L, 1e-10L, -1e-10L, 100.0L});
+    return WithNeighbours({11356.0, 11356.5, testing::Decimal("11356.5234"), 11357.0, -11355.0, -testing::Decimal("11355.137"),
+                           -testing::Decimal("11355.2"), -11400.0, -11432.0, -11433.0, -11500.0, 0x1p-64,
+                           -0x1p-65, 0x1p-63, testing::Decimal("0.693147180559945309417232121458176568") / 64,
+                           testing::Decimal("0.693147180559945309417232121458176568"), testing::Decimal("1e-10"), -testing::Decimal("1e-10"), 100.0});
   if (name == "ln")
     // Near 1 from both sides, the table boundaries, powers of two, the
     // ends of the range and of the binade split at 1.5.
-    return WithNeighbours({1.5L, 0.75L, 1 + 0x1p-64L, 1 - 0x1p-64L, 1 + 0x1p-40L, 1 - 0x1p-30L,
-                           1 + 1.0L / 512, 1 - 1.0L / 512, 1 + 3.0L / 512, 0.75L + 1.0L / 512,
-                           0x1p100L, 0x1p-100L, 0x1p16383L, 0x1p-16382L, 0x1p-16445L,
-                           2.718281828459045235360287471352662498L, 10.0L, -1.0L, -0x1p-16445L});
+    return WithNeighbours({1.5, 0.75, 1 + Extended(0x1p-64), 1 - Extended(0x1p-64), 1 + Extended(0x1p-40), 1 - Extended(0x1p-30),
+                           1 + Extended(1) / 512, 1 - Extended(1) / 512, 1 + Extended(3) / 512, Extended(0.75) + Extended(1) / 512,
+                           0x1p100, 0x1p-100, PowerOfTwo(16383), PowerOfTwo(-16382), kMinSubnormal,
+                           testing::Decimal("2.718281828459045235360287471352662498"), 10.0, -1.0, -kMinSubnormal});
   if (name == "sin" || name == "cos") {
-    std::vector<LD> v = {0.785L, -0.785L, 1.0L / 128, 1.0L / 64, 3.0L / 128, 0.78539816339744830962L,
-                         3.14159265358979323846L, 1.57079632679489661923L};
+    std::vector<Extended> v = {testing::Decimal("0.785"), -testing::Decimal("0.785"), Extended(1) / 128, Extended(1) / 64, Extended(3) / 128, testing::Decimal("0.78539816339744830962"),
+                         testing::Decimal("3.14159265358979323846"), testing::Decimal("1.57079632679489661923")};
     for (unsigned long k : {1ul, 2ul, 3ul, 4ul, 5ul, 7ul, 100ul, 12345ul, 1000000ul, 683565275ul,
                             (1ul << 31) - 1, 1ul << 40, (1ul << 62) + 12345})
       v.push_back(HalfPiMultiple(k));
     return WithNeighbours(v);
   }
   // atan: where it turns to 1/x, the table ends, and huge arguments.
-  return WithNeighbours({1.0L / 256, 1.0L / 512, 255.0L / 256, 1 + 1.0L / 512, 256.0L, 512.0L,
-                         0x1p63L, 0x1p100L, 0x1p16000L, -0x1p16000L});
+  return WithNeighbours({Extended(1) / 256, Extended(1) / 512, Extended(255) / 256, 1 + Extended(1) / 512, 256.0, 512.0,
+                         0x1p63, 0x1p100, PowerOfTwo(16000), -PowerOfTwo(16000)});
 }
 
 class Random {
  public:
   explicit Random(uint64_t seed) : rng_(seed) {}
   uint64_t Bits() { return rng_(); }
-  LD Unit() { return static_cast<LD>(Bits() >> 1) * 0x1p-63L; }
-  LD Uniform(LD lo, LD hi) { return lo + (hi - lo) * Unit(); }
-  LD Sign(LD v) { return (Bits() & 1) ? -v : v; }
+  Extended Unit() { return Extended(Bits() >> 1) * 0x1p-63; }
+  Extended Uniform(Extended lo, Extended hi) { return lo + (hi - lo) * Unit(); }
+  Extended Sign(Extended v) { return (Bits() & 1) ? -v : v; }
   // Random significand, binary exponent uniform in [e0, e1]; subnormal
   // below the normal range.
-  LD LogUniform(int e0, int e1) {
+  Extended LogUniform(int e0, int e1) {
     int e = e0 + static_cast<int>(Bits() % static_cast<uint64_t>(e1 - e0 + 1));
     uint64_t m = Bits() | (uint64_t{1} << 63);
     if (e + 16383 >= 1) return FromBits(static_cast<uint16_t>(e + 16383), m);
-    return std::ldexp(static_cast<LD>(m) * 0x1p-63L, e);
+    // m 2^(e - 63), rounded once: the first product is exact and normal
+    // (e >= -16445 here), the second rounds.
+    return Extended(m) * PowerOfTwo(-163) * PowerOfTwo(e + 100);
   }
-  LD AnyFinite() {
+  Extended AnyFinite() {
     uint16_t field = static_cast<uint16_t>(Bits() % 32767);
     uint64_t m = Bits();
     m = field != 0 ? (m | (uint64_t{1} << 63)) : (m & ~(uint64_t{1} << 63));
@@ -145,10 +144,10 @@ class Random {
 
 // Random arguments over the whole domain of one function, weighted toward
 // the regions where the fast path works hardest.
-std::vector<LD> RandomArguments(const std::string& name, size_t count, uint64_t seed) {
+std::vector<Extended> RandomArguments(const std::string& name, size_t count, uint64_t seed) {
   Random g(seed);
-  std::vector<LD> xs(count);
-  for (LD& x : xs) {
+  std::vector<Extended> xs(count);
+  for (Extended& x : xs) {
     unsigned kind = static_cast<unsigned>(g.Bits() % 5);
     if (name == "exp") {
       switch (kind) {
@@ -160,17 +159,17 @@ std::vector<LD> RandomArguments(const std::string& name, size_t count, uint64_t 
       }
     } else if (name == "ln") {
       switch (kind) {
-        case 0: x = std::fabs(g.AnyFinite()); break;
+        case 0: x = fabs(g.AnyFinite()); break;
         case 1: x = 1 + g.Sign(g.LogUniform(-64, -1)); break;
         case 2: x = g.LogUniform(-16445, -16383); break;
         case 3: x = g.LogUniform(-200, 200); break;
-        default: x = g.Uniform(0.74L, 1.51L); break;
+        default: x = g.Uniform(testing::Decimal("0.74"), testing::Decimal("1.51")); break;
       }
     } else if (name == "sin" || name == "cos") {
       switch (kind) {
         case 0: x = g.AnyFinite(); break;
         case 1: x = g.Sign(g.LogUniform(-70, 40)); break;
-        case 2: x = g.Uniform(-0x1p30L, 0x1p30L); break;
+        case 2: x = g.Uniform(-0x1p30, 0x1p30); break;
         case 3: x = g.Sign(g.LogUniform(-36, -30)); break;
         default: x = g.Uniform(-10, 10); break;
       }
@@ -178,7 +177,7 @@ std::vector<LD> RandomArguments(const std::string& name, size_t count, uint64_t 
       switch (kind) {
         case 0: x = g.AnyFinite(); break;
         case 1: x = g.Sign(g.LogUniform(-70, 90)); break;
-        case 2: x = g.Uniform(-1.01L, 1.01L); break;
+        case 2: x = g.Uniform(-testing::Decimal("1.01"), testing::Decimal("1.01")); break;
         case 3: x = g.Sign(g.LogUniform(-36, -30)); break;
         default: x = g.Uniform(-300, 300); break;
       }
@@ -191,15 +190,15 @@ class ElementaryTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ElementaryTest, EdgeCasesMatchMpfr) {
   const Function& f = Named(GetParam());
-  std::vector<LD> xs = CommonEdges();
-  for (LD x : OwnEdges(f.name)) xs.push_back(x);
-  for (LD x : xs) {
+  std::vector<Extended> xs = CommonEdges();
+  for (Extended x : OwnEdges(f.name)) xs.push_back(x);
+  for (Extended x : xs) {
     Extended want = f.mpfr(x);
-    EXPECT_TRUE(Same(f.combined(x), want)) << f.name << "(" << static_cast<double>(x) << ") [" << std::hexfloat
-                                           << x << "]: got " << f.combined(x) << ", MPFR " << want;
+    EXPECT_TRUE(Same(f.combined(x), want)) << f.name << "(" << static_cast<double>(x) << ") [" << testing::Hex(x)
+                                           << "]: got " << testing::Hex(f.combined(x)) << ", MPFR " << testing::Hex(want);
     Extended fast;
     if (f.fast(x, &fast)) {
-      EXPECT_TRUE(Same(fast, want)) << f.name << " fast path at " << std::hexfloat << x;
+      EXPECT_TRUE(Same(fast, want)) << f.name << " fast path at " << testing::Hex(x);
     }
   }
 }
@@ -207,11 +206,11 @@ TEST_P(ElementaryTest, EdgeCasesMatchMpfr) {
 TEST_P(ElementaryTest, RandomArgumentsMatchMpfr) {
   const Function& f = Named(GetParam());
   int failures = 0;
-  for (LD x : RandomArguments(f.name, 200000, 12345)) {
+  for (Extended x : RandomArguments(f.name, 200000, 12345)) {
     Extended want = f.mpfr(x);
     Extended got = f.combined(x);
     if (!Same(got, want) && ++failures <= 10)
-      ADD_FAILURE() << f.name << "(" << std::hexfloat << x << "): got " << got << ", MPFR " << want;
+      ADD_FAILURE() << f.name << "(" << testing::Hex(x) << "): got " << testing::Hex(got) << ", MPFR " << testing::Hex(want);
   }
   EXPECT_EQ(failures, 0);
 }
@@ -225,26 +224,26 @@ TEST_P(ElementaryTest, ClaimedErrorBoundsHold) {
   mpfr_set_emax(mpfr_get_emax_max());
   mpfr_t exact, approx, part;
   mpfr_inits2(320, exact, approx, part, static_cast<mpfr_ptr>(nullptr));
-  std::vector<LD> xs = RandomArguments(f.name, 4000, 777);
-  for (LD x : OwnEdges(f.name)) xs.push_back(x);
+  std::vector<Extended> xs = RandomArguments(f.name, 4000, 777);
+  for (Extended x : OwnEdges(f.name)) xs.push_back(x);
   int checked = 0;
-  for (LD x : xs) {
+  for (Extended x : xs) {
     fast::Approximation a;
     if (!f.approximate(x, &a)) continue;
     ++checked;
-    mpfr_set_ld(exact, x, MPFR_RNDN);
+    SetMpfr(exact, x);
     f.exact(exact, exact, MPFR_RNDN);
     mpfr_mul_2si(exact, exact, -a.scale, MPFR_RNDN);
-    mpfr_set_ld(approx, a.hi, MPFR_RNDN);
-    mpfr_set_ld(part, a.lo, MPFR_RNDN);
+    SetMpfr(approx, a.hi);
+    SetMpfr(part, a.lo);
     mpfr_add(approx, approx, part, MPFR_RNDN);
     mpfr_sub(approx, approx, exact, MPFR_RNDN);  // the error
     mpfr_abs(approx, approx, MPFR_RNDN);
-    mpfr_set_ld(part, a.bound, MPFR_RNDN);
-    mpfr_set_ld(exact, std::fabs(a.hi), MPFR_RNDN);
+    SetMpfr(part, a.bound);
+    SetMpfr(exact, fabs(a.hi));
     mpfr_mul(part, part, exact, MPFR_RNDN);  // bound |hi| (rounding is far below the margin)
-    EXPECT_LE(mpfr_cmp(approx, part), 0) << f.name << "(" << std::hexfloat << x << ")";
-    EXPECT_LE(std::fabs(a.lo), std::ldexp(std::fabs(a.hi), -64)) << f.name << " unnormalized at " << x;
+    EXPECT_LE(mpfr_cmp(approx, part), 0) << f.name << "(" << testing::Hex(x) << ")";
+    EXPECT_LE(fabs(a.lo), fabs(a.hi) * PowerOfTwo(-64)) << f.name << " unnormalized at " << testing::Hex(x);
   }
   EXPECT_GT(checked, 1000);
   mpfr_clears(exact, approx, part, static_cast<mpfr_ptr>(nullptr));
@@ -259,7 +258,7 @@ TEST_P(ElementaryTest, FastPathDecidesOrdinaryArguments) {
   Random g(99);
   int decided = 0, total = 20000;
   for (int i = 0; i < total; ++i) {
-    LD x = std::string(f.name) == "ln" ? g.LogUniform(-100, 100) : g.Uniform(-100, 100);
+    Extended x = std::string(f.name) == "ln" ? g.LogUniform(-100, 100) : g.Uniform(-100, 100);
     Extended r;
     decided += f.fast(x, &r);
   }
@@ -272,7 +271,7 @@ TEST(ElementaryHugeArguments, FastPathReducesThem) {
   Random g(4242);
   int decided = 0, total = 20000;
   for (int i = 0; i < total; ++i) {
-    LD x = g.Sign(g.LogUniform(30, 16383));
+    Extended x = g.Sign(g.LogUniform(30, 16383));
     Extended r;
     decided += fast::Sin(x, &r);
     decided += fast::Cos(x, &r);
@@ -285,49 +284,49 @@ INSTANTIATE_TEST_SUITE_P(Functions, ElementaryTest, ::testing::Values("exp", "ln
 
 // The signs of zero results and the exact cases, independently of MPFR.
 TEST(ElementaryExactCases, ZerosOnesAndSigns) {
-  EXPECT_TRUE(Same(Sin(0.0L), 0.0L));
-  EXPECT_TRUE(Same(Sin(-0.0L), -0.0L));
-  EXPECT_TRUE(Same(Atan(0.0L), 0.0L));
-  EXPECT_TRUE(Same(Atan(-0.0L), -0.0L));
-  EXPECT_TRUE(Same(Ln(1.0L), 0.0L));
-  EXPECT_TRUE(Same(Exp(0.0L), 1.0L));
-  EXPECT_TRUE(Same(Exp(-0.0L), 1.0L));
-  EXPECT_TRUE(Same(Cos(0.0L), 1.0L));
-  EXPECT_TRUE(Same(Cos(-0.0L), 1.0L));
+  EXPECT_TRUE(Same(Sin(0.0), 0.0));
+  EXPECT_TRUE(Same(Sin(-0.0), -0.0));
+  EXPECT_TRUE(Same(Atan(0.0), 0.0));
+  EXPECT_TRUE(Same(Atan(-0.0), -0.0));
+  EXPECT_TRUE(Same(Ln(1.0), 0.0));
+  EXPECT_TRUE(Same(Exp(0.0), 1.0));
+  EXPECT_TRUE(Same(Exp(-0.0), 1.0));
+  EXPECT_TRUE(Same(Cos(0.0), 1.0));
+  EXPECT_TRUE(Same(Cos(-0.0), 1.0));
   // Tiny arguments keep their value (sin, atan) or give 1 (cos; exp for
   // even tinier ones).
-  for (LD x : {LDBL_TRUE_MIN, -LDBL_TRUE_MIN, LDBL_MIN, 0x1p-40L, -0x1p-35L}) {
-    EXPECT_TRUE(Same(Sin(x), x)) << x;
-    EXPECT_TRUE(Same(Atan(x), x)) << x;
-    EXPECT_TRUE(Same(Cos(x), 1.0L)) << x;
+  for (Extended x : {kMinSubnormal, -kMinSubnormal, kMinNormal, Extended(0x1p-40), Extended(-0x1p-35)}) {
+    EXPECT_TRUE(Same(Sin(x), x)) << testing::Hex(x);
+    EXPECT_TRUE(Same(Atan(x), x)) << testing::Hex(x);
+    EXPECT_TRUE(Same(Cos(x), 1.0)) << testing::Hex(x);
   }
-  for (LD x : {LDBL_TRUE_MIN, -LDBL_TRUE_MIN, LDBL_MIN, 0x1p-71L, -0x1p-71L})
-    EXPECT_TRUE(Same(Exp(x), 1.0L)) << x;
-  EXPECT_TRUE(std::isnan(Ln(-1.0L)));
-  EXPECT_TRUE(std::isinf(Ln(0.0L)) && Ln(0.0L) < 0);
-  EXPECT_TRUE(std::isinf(Exp(12000.0L)));
-  EXPECT_TRUE(Same(Exp(-12000.0L), 0.0L));
-  for (LD x : {INFINITY, -INFINITY, NAN}) {
-    EXPECT_TRUE(std::isnan(Sin(x))) << x;
-    EXPECT_TRUE(std::isnan(Cos(x))) << x;
+  for (Extended x : {kMinSubnormal, -kMinSubnormal, kMinNormal, Extended(0x1p-71), Extended(-0x1p-71)})
+    EXPECT_TRUE(Same(Exp(x), 1.0)) << testing::Hex(x);
+  EXPECT_TRUE(isnan(Ln(-1.0)));
+  EXPECT_TRUE(isinf(Ln(0.0)) && Ln(0.0) < 0);
+  EXPECT_TRUE(isinf(Exp(12000.0)));
+  EXPECT_TRUE(Same(Exp(-12000.0), 0.0));
+  for (Extended x : {kInfinity, -kInfinity, kQuietNaN}) {
+    EXPECT_TRUE(isnan(Sin(x))) << testing::Hex(x);
+    EXPECT_TRUE(isnan(Cos(x))) << testing::Hex(x);
   }
 }
 
-// The x87 square root against MPFR's.
+// Extended's square root against MPFR's.
 TEST(ElementarySqrt, MatchesMpfr) {
-  std::vector<LD> xs = WithNeighbours({0.0L, -0.0L, 1.0L, 2.0L, 4.0L, 0.25L, LDBL_MAX, LDBL_MIN,
-                                       LDBL_TRUE_MIN, -1.0L, -LDBL_TRUE_MIN, INFINITY, -INFINITY, NAN});
+  std::vector<Extended> xs = WithNeighbours({0.0, -0.0, 1.0, 2.0, 4.0, 0.25, kMaxFinite, kMinNormal,
+                                       kMinSubnormal, -1.0, -kMinSubnormal, kInfinity, -kInfinity, kQuietNaN});
   Random g(5);
-  for (int i = 0; i < 20000; ++i) xs.push_back(std::fabs(g.AnyFinite()));
+  for (int i = 0; i < 20000; ++i) xs.push_back(fabs(g.AnyFinite()));
   for (int i = 0; i < 5000; ++i) {
     // Squares of 32-bit integers and their neighbours: exact and
     // nearly-exact roots.
-    LD r = static_cast<LD>(g.Bits() >> 32);
+    Extended r = static_cast<Extended>(g.Bits() >> 32);
     xs.push_back(r * r);
-    xs.push_back(std::nextafter(r * r, INFINITY));
+    xs.push_back(NextAfter(r * r, kInfinity));
   }
-  for (LD x : xs)
-    EXPECT_TRUE(Same(Sqrt(x), reference::SqrtMpfr(x))) << std::hexfloat << x << ": " << Sqrt(x);
+  for (Extended x : xs)
+    EXPECT_TRUE(Same(Sqrt(x), reference::SqrtMpfr(x))) << testing::Hex(x) << ": " << testing::Hex(Sqrt(x));
 }
 
 // Arguments whose reduced value lies at the far end of the sine and cosine
@@ -335,17 +334,17 @@ TEST(ElementarySqrt, MatchesMpfr) {
 // the argument that read past them where the x87 keeps fewer bits: the
 // combined functions agree with MPFR alone.
 TEST(Elementary, SineAndCosineAtTheEndOfTheirTables) {
-  std::vector<LD> xs = {1755.0L, 0.785L, 0.7853981633974483096L, 0.80L};
-  const LD quarter_pi = 0.78539816339744830962L;
-  for (LD k : {1.0L, 3.0L, 5.0L, 7.0L, 1001.0L, 123457.0L, 1e9L, 1e15L, 1e300L}) {
-    LD x = k * quarter_pi;
+  std::vector<Extended> xs = {1755.0, testing::Decimal("0.785"), testing::Decimal("0.7853981633974483096"), testing::Decimal("0.80")};
+  const Extended quarter_pi = testing::Decimal("0.78539816339744830962");
+  for (Extended k : std::vector<Extended>{1, 3, 5, 7, 1001, 123457, 1e9, 1e15, testing::Decimal("1e300")}) {
+    Extended x = k * quarter_pi;
     for (int i = 0; i < 8; ++i) {
       xs.push_back(x);
       xs.push_back(-x);
-      x = std::nextafter(x, 0.0L);
+      x = NextAfter(x, 0.0);
     }
   }
-  for (LD x : xs) {
+  for (Extended x : xs) {
     EXPECT_EQ(testing::Hex(Sin(x)), testing::Hex(reference::SinMpfr(x))) << static_cast<double>(x);
     EXPECT_EQ(testing::Hex(Cos(x)), testing::Hex(reference::CosMpfr(x))) << static_cast<double>(x);
   }

@@ -163,8 +163,8 @@ TEST(ExpLog, LastBits) {
       {"exp 1", Exponential, {1}, "4000:ADF85458A2BB4A9B"},
       {"2^10", Power, {2, 10}, "4009:8000000000000001"},
       {"3^2", Power, {3, 2}, "4002:8FFFFFFFFFFFFFFF"},
-      {"3^0.5", Power, {3, 0.5L}, "3FFF:DDB3D742C265539D"},
-      {"7^1.5", Power, {7, 1.5L}, "4003:94297DA4C4CE6403"},
+      {"3^0.5", Power, {3, 0.5}, "3FFF:DDB3D742C265539D"},
+      {"7^1.5", Power, {7, 1.5}, "4003:94297DA4C4CE6403"},
       // The root raises to the rounded 1/3; exp(ln 10 / 3) ends in ...54.
       {"10^(1/3)", Root, {10, 3}, "4000:89E24209C3827655"},
       {"7^(1/3)", Root, {7, 3}, "3FFF:F4DAEDD2C0C4EDDF"},
@@ -174,15 +174,15 @@ TEST(ExpLog, LastBits) {
       {"log10 3", CommonLog, {3}, "3FFD:F4493CB27EAFE845"},
       {"log_2 3", Logarithm, {3, 2}, "3FFF:CAE00D1CFDEB43CF"},
       {"log_7 5", Logarithm, {5, 7}, "3FFE:D3BC01398BD47DF2"},
-      {"sqrt -0", SquareRoot, {-0.0L}, "8000:0000000000000000"},
-      {"0.5^(1/1e-4000)", Root, {0.5L, 1E-4000L}, "0000:0000000000000000"},
+      {"sqrt -0", SquareRoot, {-0.0}, "8000:0000000000000000"},
+      {"0.5^(1/1e-4000)", Root, {0.5, testing::Decimal("1E-4000")}, "0000:0000000000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(Bits(c.word, c.operands), c.bits) << c.what;
 }
 
 // Every guard compares with exactly 0: the smallest values on either side.
 TEST(ExpLog, Bounds) {
-  const Extended tiny = std::nextafter(0.0L, 1.0L);  // 2^-16445
+  const Extended tiny = NextAfter(0.0, 1.0);  // 2^-16445
   struct {
     const char* what;
     void (*word)(RunState&);

@@ -160,20 +160,20 @@ TEST(Hyperbolic, LastBits) {
     Extended y;
     const char* bits;
   } cases[] = {
-      {HyperbolicSine, 0.1L, "3FFB:CD24399BDACD96BC"},
+      {HyperbolicSine, testing::Decimal("0.1"), "3FFB:CD24399BDACD96BC"},
       {HyperbolicCosine, 1, "3FFF:C583AA8ECFAA8262"},
-      {HyperbolicTangentWord, 0.5L, "3FFD:EC9A9EBAB4579B2C"},
+      {HyperbolicTangentWord, 0.5, "3FFD:EC9A9EBAB4579B2C"},
       {HyperbolicTangentWord, -3, "BFFE:FEBBE888D057FF12"},
-      {HyperbolicCotangent, 0.5L, "4000:8A7E367584CDF6E9"},
+      {HyperbolicCotangent, 0.5, "4000:8A7E367584CDF6E9"},
       {HyperbolicSecant, 3, "3FFB:CB6C70BEC4758897"},
-      {HyperbolicCosecant, 0.1L, "4002:9FBBD019D04A9D26"},
-      {InverseHyperbolicSine, 0.1L, "3FFB:CC75CF3F2FE1F09F"},
+      {HyperbolicCosecant, testing::Decimal("0.1"), "4002:9FBBD019D04A9D26"},
+      {InverseHyperbolicSine, testing::Decimal("0.1"), "3FFB:CC75CF3F2FE1F09F"},
       // Not symmetric: asinh(1) ends in ...61, the value for -1 in ...63.
       {InverseHyperbolicSine, 1, "3FFE:E1A1B30BCEA13661"},
       {InverseHyperbolicSine, -1, "BFFE:E1A1B30BCEA13663"},
-      {InverseHyperbolicCosine, 1.5L, "3FFE:F661657628B04CA7"},
-      {InverseHyperbolicTangent, 0.1L, "3FFB:CD7C9E691A20902B"},
-      {InverseHyperbolicSecant, 0.9L, "3FFD:EF2DAB799113CBDB"},
+      {InverseHyperbolicCosine, 1.5, "3FFE:F661657628B04CA7"},
+      {InverseHyperbolicTangent, testing::Decimal("0.1"), "3FFB:CD7C9E691A20902B"},
+      {InverseHyperbolicSecant, testing::Decimal("0.9"), "3FFD:EF2DAB799113CBDB"},
       {InverseHyperbolicCosecant, 7, "3FFC:91CAEBAC9C59A578"},
       {InverseHyperbolicCosecant, -3, "BFFD:A7A78BCCADBA41DA"},
       {InverseHyperbolicCotangent, 7, "3FFC:934B1089A6DC93C3"},
@@ -186,9 +186,9 @@ TEST(Hyperbolic, LastBits) {
 // The neighbours of the bounds, and the points where a step starts or stops
 // having a value.
 TEST(Hyperbolic, Bounds) {
-  const Extended below_one = std::nextafter(1.0L, 0.0L);  // 1 - 2^-64
-  const Extended above_one = std::nextafter(1.0L, 2.0L);  // 1 + 2^-63
-  const Extended tiny = std::nextafter(0.0L, 1.0L);       // 2^-16445
+  const Extended below_one = NextAfter(1.0, 0.0);  // 1 - 2^-64
+  const Extended above_one = NextAfter(1.0, 2.0);  // 1 + 2^-63
+  const Extended tiny = NextAfter(0.0, 1.0);       // 2^-16445
   struct {
     void (*word)(RunState&);
     Extended y;
@@ -215,12 +215,12 @@ TEST(Hyperbolic, Bounds) {
       {HyperbolicCotangent, tiny, "-"},
       // At 2^-64 the difference of the exponentials is 3 × 2^-64 and the
       // formula gives 2^65 / 3; at 2^-65 it is 0 and the true 2^65 is pushed.
-      {HyperbolicCosecant, std::ldexp(1.0L, -64), "403E:AAAAAAAAAAAAAAAB"},
-      {HyperbolicCosecant, std::ldexp(1.0L, -65), "4040:8000000000000000"},
+      {HyperbolicCosecant, PowerOfTwo(-64), "403E:AAAAAAAAAAAAAAAB"},
+      {HyperbolicCosecant, PowerOfTwo(-65), "4040:8000000000000000"},
       // At -2^32 the sum cancels and the true value is pushed; one step short
       // of it the formula gives -32 ln 2.
-      {InverseHyperbolicSine, -std::ldexp(1.0L, 32), "C003:B6FDA8B7905DF579"},
-      {InverseHyperbolicSine, -std::ldexp(1.0L, 32) + 1, "C003:B17217F7D1CF79AC"},
+      {InverseHyperbolicSine, -PowerOfTwo(32), "C003:B6FDA8B7905DF579"},
+      {InverseHyperbolicSine, -PowerOfTwo(32) + 1, "C003:B17217F7D1CF79AC"},
   };
   for (const auto& c : cases) EXPECT_EQ(Bits(c.word, {c.y}), c.bits) << Hex(c.y);
 }
@@ -231,15 +231,15 @@ TEST(Hyperbolic, HyperbolicTangent) {
     const char* bits;
   } cases[] = {
       {0, "0000:0000000000000000"},
-      {-0.0L, "0000:0000000000000000"},
-      {0.5L, "3FFD:EC9A9EBAB4579B2C"},
-      {-0.5L, "BFFD:EC9A9EBAB4579B2C"},
+      {-0.0, "0000:0000000000000000"},
+      {0.5, "3FFD:EC9A9EBAB4579B2C"},
+      {-0.5, "BFFD:EC9A9EBAB4579B2C"},
       {3, "3FFE:FEBBE888D057FF12"},
       {7, "3FFE:FFFFE4193A878ED4"},
       {6000, "3FFF:8000000000000000"},
       {-6000, "BFFF:8000000000000000"},
-      {LDBL_MAX, "3FFF:8000000000000000"},
-      {-LDBL_MAX, "BFFF:8000000000000000"},
+      {kMaxFinite, "3FFF:8000000000000000"},
+      {-kMaxFinite, "BFFF:8000000000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(Hex(HyperbolicTangent(c.v)), c.bits) << Hex(c.v);
 }

@@ -1,13 +1,20 @@
-// Tests of out-of-memory inside MPFR: a failed allocation is served from the
-// reserve and becomes std::bad_alloc after the call (the evaluation's
-// out-of-memory report), and the thread goes on computing correctly; the
-// number reader's bounded digit strings round as the whole text does.
+// Tests of out-of-memory inside MPFR under teku's GMP memory functions (the
+// program's): a failed allocation is served from the reserve and becomes
+// std::bad_alloc after the call (the evaluation's out-of-memory report), no
+// computation needs more of the reserve than it holds, and the thread goes
+// on computing correctly; the number reader's bounded digit strings round
+// as the whole text does. (The library, which leaves GMP's functions to its
+// host, is tested in tests/api/host_memory_test.cc.)
 #include "operations/mpfr_memory.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <new>
 #include <string>
 #include <thread>
@@ -24,20 +31,31 @@ namespace {
 // 64-bit integer holds, with a power of ten beyond the table's.
 std::string LongDecimal() { return "1" + std::string(5000, '0') + "3E-1000"; }
 
-TEST(MpfrMemory, AFailedAllocationIsThrownAfterTheCallAndTheThreadGoesOn) {
+// The program's configuration, for the whole test process from here on.
+class MpfrMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TekuGmpMemoryInUse()) UseTekuGmpMemory(Exhausted);
+  }
+  [[noreturn]] static void Exhausted() {
+    std::fputs("the MPFR reserve ran out\n", stderr);
+    std::abort();
+  }
+};
+
+TEST_F(MpfrMemory, AFailedAllocationIsThrownAfterTheCallAndTheThreadGoesOn) {
   const Extended expected = ParseDecimal(LongDecimal());
-  ASSERT_TRUE(std::isfinite(expected));
+  ASSERT_TRUE(isfinite(expected));
   for (size_t failures : {1u, 2u, 5u, 50u}) {
     testing_only::FailMpfrAllocations(failures);
     EXPECT_THROW(ParseDecimal(LongDecimal()), std::bad_alloc) << failures;
     testing_only::FailMpfrAllocations(0);
     // The record is cleared by the throw: the next conversion is whole.
     EXPECT_EQ(testing::Hex(ParseDecimal(LongDecimal())), testing::Hex(expected)) << failures;
-    EXPECT_FALSE(MpfrMemoryRanOut());
   }
 }
 
-TEST(MpfrMemory, ARunReportsItAndStops) {
+TEST_F(MpfrMemory, ARunReportsItAndStops) {
   const std::string sentence = LongDecimal() + " 表示 1 表示";
   const std::string full = testing::Arg(sentence);
   ASSERT_EQ(full.find("メモリ"), std::string::npos);
@@ -49,10 +67,53 @@ TEST(MpfrMemory, ARunReportsItAndStops) {
   EXPECT_EQ(testing::Arg(sentence), full);
 }
 
-TEST(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
+// The computations that need MPFR's memory most, with every allocation
+// failing from the first on: each is served whole from the reserve, with
+// room to spare, and reported if it asked for memory at all (MPFR keeps
+// small temporaries on the stack); with memory back, it gives its value.
+TEST_F(MpfrMemory, EveryComputationFitsTheReserveWithAllAllocationsFailing) {
+  const Extended huge = ParseDecimal("1E+4000"), largest = ParseDecimal("1.18973149535723176502E+4932");
+  const Extended tiny = ParseDecimal("-1E-4000"), half_huge = ParseDecimal("5E+3999");
+  const Extended near_one = ParseDecimal("1.0000001"), below_minus_one = ParseDecimal("-1.000001");
+  ValueStack deep;
+  for (int i = 0; i < 2000; ++i) deep.Push(i % 2 ? huge : tiny);
+  struct Computation {
+    const char* name;
+    std::function<Extended()> f;
+  };
+  const Computation computations[] = {
+      {"long decimal", [] { return ParseDecimal(LongDecimal()); }},
+      {"largest decimal", [] { return ParseDecimal("1.18973149535723176502E+4932"); }},
+      {"sine of the largest value", [&] { return reference::SinMpfr(largest); }},
+      {"tangent of a huge argument", [&] { return ExactValue(Exact::kTan, huge); }},
+      {"arccosecant", [&] { return ExactValue(Exact::kArccsc, below_minus_one); }},
+      {"power", [&] { return ExactValue(Exact::kPow, near_one, huge); }},
+      {"binomial", [&] { return ExactValue(Exact::kBinomial, huge, half_huge); }},
+      {"exact mean", [&] { return ExactMean(deep, deep.size()); }},
+  };
+  for (const Computation& c : computations) {
+    const Extended expected = c.f();
+    constexpr size_t kAll = size_t{1} << 40;
+    testing_only::FailMpfrAllocations(kAll);
+    bool threw = false;
+    try {
+      c.f();
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    // Reported exactly when it asked GMP's functions for memory.
+    EXPECT_EQ(threw, testing_only::FailMpfrAllocations(0) != kAll) << c.name;
+    EXPECT_LT(testing_only::ReservePeak(), kMpfrReserveBytes / 2) << c.name;
+    EXPECT_EQ(testing::Hex(c.f()), testing::Hex(expected)) << c.name;
+  }
+  std::cout << "the most of the reserve out at once: " << testing_only::ReservePeak() << " of "
+            << kMpfrReserveBytes << " bytes\n";
+}
+
+TEST_F(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
   // Each thread fails allocations of its own while the others compute.
   const Extended expected = ParseDecimal(LongDecimal());
-  const Extended tan_expected = ExactValue(Exact::kTan, 1.5L);
+  const Extended tan_expected = ExactValue(Exact::kTan, 1.5);
   struct Tally {
     int failing = 0, threw = 0, computing = 0, good = 0;
   };
@@ -74,7 +135,7 @@ TEST(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
           continue;
         }
         ++y.computing;
-        if (ParseDecimal(LongDecimal()) == expected && ExactValue(Exact::kTan, 1.5L) == tan_expected) ++y.good;
+        if (ParseDecimal(LongDecimal()) == expected && ExactValue(Exact::kTan, 1.5) == tan_expected) ++y.good;
       }
     });
   }
@@ -96,7 +157,7 @@ Extended WholeText(const std::string& text) {
   int t = mpfr_strtofr(r, text.c_str(), nullptr, 10, MPFR_RNDN);
   t = mpfr_check_range(r, t, MPFR_RNDN);
   mpfr_subnormalize(r, t, MPFR_RNDN);
-  Extended v = mpfr_get_ld(r, MPFR_RNDN);
+  Extended v = RoundToExtended(r);
   mpfr_clear(r);
   mpfr_set_emin(emin);
   mpfr_set_emax(emax);
@@ -118,12 +179,12 @@ Decimal Midpoint(Extended x) {
   ExponentRange full;  // the midpoint may lie beyond Extended's range
   mpfr_t m, n;
   mpfr_inits2(80, m, n, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_ld(m, x, MPFR_RNDN);
-  Extended next = std::nextafter(x, HUGE_VALL);
-  if (std::isinf(next))
+  SetMpfr(m, x);
+  Extended next = NextAfter(x, kInfinity);
+  if (isinf(next))
     mpfr_set_ui_2exp(n, 1, 16384, MPFR_RNDN);
   else
-    mpfr_set_ld(n, next, MPFR_RNDN);
+    SetMpfr(n, next);
   mpfr_add(m, m, n, MPFR_RNDN);  // exact at 80 bits
   mpfr_div_2ui(m, m, 1, MPFR_RNDN);
   mpfr_exp_t e;
@@ -137,15 +198,15 @@ Decimal Midpoint(Extended x) {
 
 TEST(BoundedDecimal, RoundsAsTheWholeTextNearRoundingBoundaries) {
   const Extended points[] = {
-      1.0L,
-      0.1L,
-      3.0e4000L,
-      std::nextafter(LDBL_MAX, 0.0L),
-      LDBL_MIN,                         // the smallest normal
-      std::nextafter(0.0L, 1.0L),       // the smallest subnormal
-      std::nextafter(0.0L, 1.0L) * 12345,
-      0.0L,                             // half the smallest subnormal
-      LDBL_MAX,                         // the overflow threshold
+      1.0,
+      testing::Decimal("0.1"),
+      testing::Decimal("3.0e4000"),
+      NextAfter(kMaxFinite, 0.0),
+      kMinNormal,                         // the smallest normal
+      NextAfter(0.0, 1.0),       // the smallest subnormal
+      NextAfter(0.0, 1.0) * 12345,
+      0.0,                             // half the smallest subnormal
+      kMaxFinite,                         // the overflow threshold
   };
   for (Extended x : points) {
     const Decimal mid = Midpoint(x);

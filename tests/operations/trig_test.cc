@@ -53,13 +53,13 @@ TEST(Trig, Constants) {
 
 TEST(Trig, Sign) {
   const Extended tiny = Bits(0x0000, 1);  // smallest subnormal
-  EXPECT_EQ(Sign(2.5L), 1);
+  EXPECT_EQ(Sign(2.5), 1);
   EXPECT_EQ(Sign(tiny), 1);
   EXPECT_EQ(Sign(-tiny), -1);
-  EXPECT_EQ(Sign(-1e4000L), -1);
-  EXPECT_EQ(Hex(Sign(0.0L)), "0000:0000000000000000");
+  EXPECT_EQ(Sign(-testing::Decimal("1e4000")), -1);
+  EXPECT_EQ(Hex(Sign(0.0)), "0000:0000000000000000");
   // A zero with its sign bit set is neither above nor below 0: plain 0.
-  EXPECT_EQ(Hex(Sign(-0.0L)), "0000:0000000000000000");
+  EXPECT_EQ(Hex(Sign(-0.0)), "0000:0000000000000000");
 }
 
 TEST(Trig, GuardsReportWhenTheyFail) {
@@ -75,7 +75,7 @@ TEST(Trig, GuardsReportWhenTheyFail) {
 
   Output out2(-1, Encoding::kUtf8);
   RunState run2(out2);
-  EXPECT_FALSE(CotangentGuard(run2, -0.0L));
+  EXPECT_FALSE(CotangentGuard(run2, -0.0));
   EXPECT_EQ(out2.captured(), kOutOfRange);
   EXPECT_TRUE(run2.stop);
 }
@@ -259,21 +259,21 @@ TEST(Trig, LastBits) {
       {"1 逆余割", Arccosecant, 1, "3FFF:C90FDAA22168C235"},
       {"-1 逆余割", Arccosecant, -1, "BFFF:C90FDAA22168C235"},
       {"-1 逆正割", Arcsecant, -1, "C000:C90FDAA22168C235"},
-      {"1.1E+2466 逆正割", Arcsecant, 1.1e2466L, "3FFF:C90FDAA22168C235"},
-      {"-1.1E+2466 逆正割", Arcsecant, -1.1e2466L, "BFFF:C90FDAA22168C235"},
-      {"-1.1E+2466 逆余割", Arccosecant, -1.1e2466L, "C000:C90FDAA22168C235"},
+      {"1.1E+2466 逆正割", Arcsecant, testing::Decimal("1.1e2466"), "3FFF:C90FDAA22168C235"},
+      {"-1.1E+2466 逆正割", Arcsecant, -testing::Decimal("1.1e2466"), "BFFF:C90FDAA22168C235"},
+      {"-1.1E+2466 逆余割", Arccosecant, -testing::Decimal("1.1e2466"), "C000:C90FDAA22168C235"},
       {"0 逆余接", Arccotangent, 0, "3FFF:C90FDAA22168C235"},
       {"1 逆余接", Arccotangent, 1, "3FFE:C90FDAA22168C235"},
-      {"1E+20 逆余接", Arccotangent, 1e20L, "0000:0000000000000000"},
+      {"1E+20 逆余接", Arccotangent, 1e20, "0000:0000000000000000"},
       // π/2 − arctan(2) rounded once, three units above arctan(0.5).
       {"2 逆余接", Arccotangent, 2, "3FFD:ED63382B0DDA7B48"},
-      {"0.5 逆正接", Arctangent, 0.5L, "3FFD:ED63382B0DDA7B45"},
+      {"0.5 逆正接", Arctangent, 0.5, "3FFD:ED63382B0DDA7B45"},
       // π/3 by two formulas, one unit apart.
-      {"0.5 逆余弦", Arccosine, 0.5L, "3FFF:860A91C16B9B2C24"},
+      {"0.5 逆余弦", Arccosine, 0.5, "3FFF:860A91C16B9B2C24"},
       {"2 逆正割", Arcsecant, 2, "3FFF:860A91C16B9B2C23"},
       {"-2 逆正割", Arcsecant, -2, "C000:860A91C16B9B2C24"},
       {"-2 逆余割", Arccosecant, -2, "C000:A78D3631C681F72C"},
-      {"0.5 逆正弦", Arcsine, 0.5L, "3FFE:860A91C16B9B2C23"},
+      {"0.5 逆正弦", Arcsine, 0.5, "3FFE:860A91C16B9B2C23"},
       {"π/4 正接", Tangent, Pi() / 4, "3FFF:8000000000000001"},
       {"π/4 余接", Cotangent, Pi() / 4, "3FFE:FFFFFFFFFFFFFFFF"},
       {"π 正弦", Sine, Pi(), "BFBE:ECE675D1FC8F8CBB"},

@@ -1,9 +1,12 @@
 #!/bin/sh
 # Builds the Debian packages in a build folder of its own and checks them:
-# the files each holds, their dependencies, a stripped binary linked
-# dynamically with MPFR and readline that runs, a program built against the
-# unpacked libteku1 and libteku-dev, and lintian with no error and no
-# warning on each.
+# package.sh lists the three it made; the files each holds, their
+# dependencies (apt installs libteku-dev together with libteku1, not alone),
+# a stripped binary linked dynamically with MPFR and readline that runs, a
+# program built against the unpacked libteku1 and libteku-dev, a shared
+# library that names no exit or abort, no maintainer scripts (so that
+# removing a package leaves nothing behind), and lintian with no error, no
+# warning and no exit-in-shared-library on each.
 # Usage: package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION
 set -eu
 src=$1
@@ -12,9 +15,13 @@ version=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -f "$dir"/*.deb
-"$src/scripts/package.sh" "$dir" >/dev/null 2>"$dir.log" || { cat "$dir.log" >&2; fail "package.sh"; }
+made=$("$src/scripts/package.sh" "$dir" 2>"$dir.log") || { cat "$dir.log" >&2; fail "package.sh"; }
 deb=$dir/teku_${version}-1_amd64.deb
 [ -f "$deb" ] || fail "no $deb"
+listed=$(printf '%s\n' "$made" | sort)
+all=$(ls "$dir"/*.deb | sort)
+[ "$listed" = "$all" ] || fail "package.sh listed '$made', but made '$all'"
+[ "$(printf '%s\n' "$made" | wc -l)" -eq 3 ] || fail "package.sh listed '$made', not three packages"
 
 list=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/teku ./usr/share/man/man1/teku.1.gz ./usr/share/doc/teku/copyright \
@@ -66,7 +73,7 @@ printf '%s\n' "$lib_list" | grep -q 'include/\|\.a$\|libteku\.so$' && fail "libt
 dpkg-deb -I "$lib" shlibs | grep -q "^libteku 1 libteku1 (>= $version-1)" || fail "libteku1 has no shlibs"
 dpkg-deb -I "$lib" triggers | grep -qx 'activate-noawait ldconfig' || fail "libteku1 has no ldconfig trigger"
 dev_list=$(dpkg-deb -c "$dev" | awk '{print $6}')
-for f in ./usr/include/teku/teku.h ./usr/include/teku/version.h ./$multiarch/libteku.a ./$multiarch/libteku.so \
+for f in ./usr/include/teku/teku.h ./usr/include/teku/teku_c.h ./usr/include/teku/version.h ./$multiarch/libteku.a ./$multiarch/libteku.so \
     ./$multiarch/pkgconfig/teku.pc ./$multiarch/cmake/teku/tekuConfig.cmake ./usr/share/doc/libteku-dev/copyright; do
   printf '%s\n' "$dev_list" | grep -qx "$f" || fail "libteku-dev holds no $f"
 done
@@ -79,10 +86,46 @@ got=$(printf '3\n4 たす\n' | LANG=C.UTF-8 LD_LIBRARY_PATH=$x/root/$multiarch "
 want=$(printf '%s\n%s\n%s' "$(LANG=C.UTF-8 "$bin" 2と5をかける)" "$(printf '3\n4 たす\n' | LANG=C.UTF-8 "$bin")" "$version")
 [ "$got" = "$want" ] || fail "the consumer of the packages wrote '$got', not '$want'"
 
-# lintian: tags at the levels error and warning fail; the overrides
-# shipped in the packages are honoured.
+# The library never ends its host: it calls no exit, _exit, abort or the
+# like.
+so=$x/root/$multiarch/libteku.so.1
+enders=$(nm -D --undefined-only "$so" | awk '{print $2}' | sed 's/@.*//' |
+  grep -xE 'exit|_exit|_Exit|quick_exit|abort|__assert_fail' || true)
+[ -z "$enders" ] || fail "libteku.so.1 imports $enders"
+
+# apt finds libteku1 in no archive: libteku-dev installs together with it,
+# as the README shows, and not alone.
+if command -v apt-get >/dev/null; then
+  apt-get -s -o DPkg::Lock::Timeout=600 install "$lib" "$dev" >"$x/apt.log" 2>&1 ||
+    { cat "$x/apt.log" >&2; fail "apt cannot install libteku1 and libteku-dev together"; }
+  apt-get -s -o DPkg::Lock::Timeout=600 install "$dev" >"$x/apt.log" 2>&1 &&
+    fail "apt would install libteku-dev without libteku1"
+fi
+
+# No maintainer scripts: ldconfig runs through dpkg's trigger. A package with
+# a postrm would stay in dpkg's "config-files" state after removal; installed
+# into and removed from a dpkg database of its own, libteku1 leaves nothing.
 for p in "$deb" "$lib" "$dev"; do
-  report=$(lintian --fail-on error,warning "$p" 2>&1) || fail "lintian: $report"
+  scripts=$(dpkg-deb -I "$p" | awk '$4 ~ /^(preinst|postinst|prerm|postrm|config)$/ {print $4}')
+  [ -z "$scripts" ] || fail "$p has maintainer scripts: $scripts"
+done
+db=$x/dpkg
+mkdir -p "$db/var/lib/dpkg/info" "$db/var/lib/dpkg/updates" "$db/var/lib/dpkg/triggers"
+: >"$db/var/lib/dpkg/status"
+: >"$db/var/lib/dpkg/available"
+dpkg --root="$db" --force-not-root --force-depends --force-script-chrootless --no-triggers \
+  --log=/dev/null -i "$lib" >"$x/dpkg.log" 2>&1 || { cat "$x/dpkg.log" >&2; fail "dpkg -i libteku1"; }
+dpkg --root="$db" --force-not-root --force-script-chrootless --no-triggers --log=/dev/null \
+  -r libteku1 >"$x/dpkg.log" 2>&1 || { cat "$x/dpkg.log" >&2; fail "dpkg -r libteku1"; }
+left=$(dpkg-query --root="$db" -W -f='${db:Status-Abbrev} ${Package}\n' 2>/dev/null || true)
+[ -z "$left" ] || fail "removing libteku1 leaves: $left"
+
+# lintian: tags at the levels error and warning fail, and so does
+# exit-in-shared-library at any level; the overrides shipped in the packages
+# are honoured.
+for p in "$deb" "$lib" "$dev"; do
+  report=$(lintian -I --fail-on error,warning "$p" 2>&1) || fail "lintian: $report"
   printf '%s\n' "$report" | grep -q '^[EW]: ' && fail "lintian: $report"
+  printf '%s\n' "$report" | grep -q 'exit-in-shared-library' && fail "lintian: $report"
   echo "$p checked"
 done

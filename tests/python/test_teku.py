@@ -27,10 +27,19 @@ def program(args, stdin=b"", lang="C.UTF-8"):
 @pytest.mark.parametrize(
     "text",
     ["3と4をたす", "1を3でわる", "2 平方根 表示(根) 2 かける", "1 2 3 全表示", "たす", "1 0 わる", "", "終わり",
-     "-h"],
+     "HELP"],
 )
 def test_evaluate_writes_what_the_program_writes(text):
     assert teku.evaluate(text) == program([text]).decode("utf-8")
+
+
+@pytest.mark.parametrize("option", ["-h", "/?", "?", "help", "--version"])
+def test_help_options_apply_only_when_asked(option):
+    assert teku.evaluate(option, help_options=True) == program([option]).decode("utf-8")
+    # Otherwise the text is a sentence: the program evaluates it as one
+    # after a comment, which keeps it from being an option.
+    assert teku.evaluate(option) == program(["{}" + option]).decode("utf-8")
+    assert teku.evaluate(option) != program([option]).decode("utf-8")
 
 
 @pytest.mark.parametrize(

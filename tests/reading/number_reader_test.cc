@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <cstdlib>
 
 #include "text/output.h"
 #include "test_util.h"
@@ -90,7 +88,7 @@ TEST(ConvertNumberText, AcceptsAndRefuses) {
       {"0005", true, 5},
       {"5.", true, 5},
       {".", true, 0},
-      {".25", true, 0.25L},
+      {".25", true, 0.25},
       {"12E+3", true, 12000},
       {"1E+0004998", true, 0},  // value checked below: overflow
       {"", false, 0},
@@ -119,24 +117,24 @@ TEST(ConvertNumberText, AcceptsAndRefuses) {
 
 TEST(ConvertNumberText, ExactStepsAndLimits) {
   // 3.14 is 314 / 100: the nearest Extended to 3.14.
-  EXPECT_EQ(*ConvertNumberText("3.14"), 314.0L / 100);
-  EXPECT_EQ(*ConvertNumberText("3.14"), std::strtold("3.14", nullptr));
-  EXPECT_EQ(*ConvertNumberText("5E-3"), std::strtold("0.005", nullptr));
+  EXPECT_EQ(*ConvertNumberText("3.14"), Extended(314) / 100);
+  EXPECT_EQ(*ConvertNumberText("3.14"), testing::Decimal("3.14"));
+  EXPECT_EQ(*ConvertNumberText("5E-3"), testing::Decimal("0.005"));
   // The largest value that converts.
   // Values near the largest Extended: the steps round, so only well inside
   // and well outside are certain.
-  EXPECT_GT(ConvertNumberText("1.1897E+4932").value_or(0), 1.1896e4932L);
+  EXPECT_GT(ConvertNumberText("1.1897E+4932").value_or(0), testing::Decimal("1.1896e4932"));
   EXPECT_FALSE(ConvertNumberText("1.1898E+4932"));
   // Underflow is no failure.
   EXPECT_EQ(*ConvertNumberText("1E-4998"), 0);
   Extended sub = *ConvertNumberText("1E-4950");
   EXPECT_GT(sub, 0);
-  EXPECT_LT(sub, LDBL_MIN);
+  EXPECT_LT(sub, kMinNormal);
   EXPECT_EQ(*ConvertNumberText("0E+4998"), 0);
   // 255 digits convert to a value below 10^255.
   std::string digits(255, '9');
   Extended big = *ConvertNumberText(digits);
-  EXPECT_NEAR(static_cast<double>(big / 1e255L), 1.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(big / testing::Decimal("1e255")), 1.0, 1e-15);
 }
 
 TEST(ConvertNumberText, DigitsBeyondTheTwentiethStillCount) {
@@ -160,7 +158,7 @@ TEST(ConvertNumberText, LongMantissasConvertWhole) {
   std::string huge(6000, '1');
   EXPECT_FALSE(ConvertNumberText(huge).has_value());
   std::string third = "0." + std::string(10000, '3');
-  EXPECT_EQ(*ConvertNumberText(third), std::strtold(third.c_str(), nullptr));
+  EXPECT_EQ(*ConvertNumberText(third), testing::Decimal(third.c_str()));
 }
 
 TEST(ReadNumber, SignsCommasPointsAndWidths) {
@@ -168,9 +166,9 @@ TEST(ReadNumber, SignsCommasPointsAndWidths) {
     const char* sjis;
     std::vector<Extended> values;
   } cases[] = {
-      {"1,234.5", {1234.5L}},
-      {"\x82\x50\x81\x43\x82\x51\x82\x52\x82\x53\x81\x44\x82\x54", {1234.5L}},  // １，２３４．５
-      {"1\x81\x41" "234\x81\x42" "5", {1234.5L}},                                 // 1、234。5
+      {"1,234.5", {1234.5}},
+      {"\x82\x50\x81\x43\x82\x51\x82\x52\x82\x53\x81\x44\x82\x54", {1234.5}},  // １，２３４．５
+      {"1\x81\x41" "234\x81\x42" "5", {1234.5}},                                 // 1、234。5
       {"1,,2", {12}},
       {"-,5", {-5}},
       {"-5", {-5}},
@@ -179,7 +177,7 @@ TEST(ReadNumber, SignsCommasPointsAndWidths) {
       {"\x81\x7C\x82\x54", {-5}},      // －５
       {"1\x82\x51" "3", {123}},        // 1２3
       {"5-3", {5, -3}},
-      {"-.5", {-0.5L}},
+      {"-.5", {-0.5}},
       {"1E+5", {100000}},
       {"1e+5", {100000}},
       {"1\x82\x64\x81\x7B\x82\x54", {100000}},  // 1Ｅ＋５

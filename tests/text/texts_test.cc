@@ -19,7 +19,7 @@ void ExpectPair(const Text& t) {
 
 TEST(Texts, ShiftJisMatchesUtf8) {
   for (const Text* t : {&texts::kStackEmpty, &texts::kMalformed, &texts::kOutOfRange,
-                        &texts::kNothingOnStack, &texts::kOutOfMemory})
+                        &texts::kNothingOnStack, &texts::kOutOfMemory, &texts::kLimit})
     ExpectPair(*t);
   for (const Text& t : texts::kHelp) ExpectPair(t);
   for (const Text& t : texts::kEndWords) ExpectPair(t);

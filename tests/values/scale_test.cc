@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include "operations/mpfr_exchange.h"
+#include "test_util.h"
+
 namespace teku {
 namespace {
 
@@ -13,7 +16,7 @@ TEST(ScaleByPowerOfTen, TableEntriesAreNearestToPowersOfTen) {
   for (int j = 0; j < 10; ++j) {
     long k = 8L << j;
     mpfr_ui_pow_ui(t, 10, k, MPFR_RNDN);
-    Extended expected = mpfr_get_ld(t, MPFR_RNDN);
+    Extended expected = RoundToExtended(t);
     Extended entry = FromBits(kTensBits[j].sign_exponent, kTensBits[j].significand);
     EXPECT_EQ(entry, expected) << "10^" << k;
   }
@@ -26,7 +29,7 @@ TEST(ScaleByPowerOfTen, SmallPowersAreExact) {
     EXPECT_EQ(ScaleByPowerOfTen(1, n), p) << n;
     p *= 10;
   }
-  EXPECT_EQ(ScaleByPowerOfTen(314, -2), 314.0L / 100);
+  EXPECT_EQ(ScaleByPowerOfTen(314, -2), Extended(314) / 100);
   EXPECT_EQ(ScaleByPowerOfTen(5, 0), 5);
 }
 
@@ -36,7 +39,7 @@ TEST(ScaleByPowerOfTen, PreScalesOnceBeyond4096) {
   // 10^4600 = pre-scaling by T4096, then 10^504 = 10^0 * T8 * T16 * T32 * T64 * T128 * T256
   Extended p = 1;
   for (int j : {0, 1, 2, 3, 4, 5}) p = p * FromBits(kTensBits[j].sign_exponent, kTensBits[j].significand);
-  Extended tiny = 1e-300L;
+  Extended tiny = testing::Decimal("1e-300");
   EXPECT_EQ(ScaleByPowerOfTen(tiny, 4600), (tiny * t4096) * p);
   EXPECT_EQ(ScaleByPowerOfTen(1, -4608), (1 / t4096) / t512);
 }

@@ -71,7 +71,7 @@ TEST(ValueStack, KeepsEveryBit) {
   const Extended sub = FromBits(0x8000, 0x0000000000000003);  // negative subnormal
   s.Push(odd);
   s.Push(sub);
-  s.Push(-0.0L);
+  s.Push(-0.0);
   Extended v = 1;
   s.Pop(v);
   EXPECT_TRUE(SignBit(v));

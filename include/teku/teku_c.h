@@ -1,0 +1,165 @@
+/* teku as a library, from C (C99 or later) and from any language that can
+   call C: the calculator's evaluation in-process.
+
+     #include <teku/teku_c.h>
+
+     teku_text out;
+     if (teku_evaluate("3と4をたす", strlen("3と4をたす"), NULL, &out, NULL, NULL) == TEKU_OK) {
+       fwrite(out.data, 1, out.size, stdout);   // "                 7\n"
+       teku_text_free(&out);
+     }
+
+   Link with libteku (pkg-config teku, or the CMake target teku::teku); the
+   library itself is C++ and needs the C++ runtime, which both bring in.
+
+   Everything here follows <teku/teku.h>, which describes the evaluation in
+   full: the encodings, the conversation, the reports, the step limit. Texts
+   go in as a pointer and a length (any bytes, NUL included) and come back
+   as a teku_text, which the caller gives back with teku_text_free. Every
+   call returns a teku_status saying what it did; none of them ends the
+   process or lets an error pass unsaid. Out of memory during evaluation is
+   the calculator's own report, in the text, with TEKU_REPORT_OUT_OF_MEMORY;
+   TEKU_NO_MEMORY means that not even the call could be set up, and that
+   nothing was evaluated.
+
+   Threads: separate conversations may be used at the same time from
+   different threads, and teku_evaluate from any number of threads. One
+   conversation is not to be used from two threads at once, but for
+   teku_conversation_interrupt, which any thread may call at any time. */
+#ifndef TEKU_TEKU_C_H_
+#define TEKU_TEKU_C_H_
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <teku/version.h>
+
+#if defined(__GNUC__)
+#define TEKU_C_API __attribute__((visibility("default")))
+#else
+#define TEKU_C_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What a call did. */
+typedef enum teku_status {
+  TEKU_OK = 0,                /* done; the text holds what evaluation wrote */
+  TEKU_ENDED = 1,             /* the conversation had ended: nothing done, an empty text */
+  TEKU_NO_MEMORY = 2,         /* the call could not be set up: nothing evaluated, an empty text */
+  TEKU_INVALID_ARGUMENT = 3,  /* a null pointer where one is needed, or an option out of range */
+  TEKU_BUFFER_TOO_SMALL = 4   /* the caller's buffer holds only part of the answer */
+} teku_status;
+
+/* What stopped evaluation: the numbers of teku::Report. */
+typedef enum teku_report {
+  TEKU_REPORT_NONE = 0,
+  TEKU_REPORT_EMPTY_STACK = 1,       /* スタックが空です */
+  TEKU_REPORT_MALFORMED_NUMBER = 2,  /* 数値表現が正しくありません */
+  TEKU_REPORT_OUT_OF_RANGE = 3,      /* 数値が範囲外です */
+  TEKU_REPORT_OUT_OF_MEMORY = 4,     /* メモリが足りません */
+  TEKU_REPORT_SHOW_ALL = 5,          /* 全表示 wrote the stack */
+  TEKU_REPORT_LIMIT = 6              /* 計算の上限に達しました */
+} teku_report;
+
+typedef enum teku_encoding {
+  TEKU_UTF8 = 0,
+  TEKU_SHIFT_JIS = 1,
+  TEKU_ENCODING_MAX_ = 0x7FFFFFFF /* the type holds any int a caller may pass */
+} teku_encoding;
+
+/* The options of teku::Options. Fill them with teku_options_init, then set
+   what differs; a null pointer for the options means the defaults. */
+typedef struct teku_options {
+  size_t size;            /* sizeof(teku_options), set by teku_options_init */
+  teku_encoding encoding; /* the output encoding until the input decides it */
+  int help_options;       /* nonzero: teku_evaluate takes help options and --version */
+  uint64_t step_limit;    /* the most steps of the counting words per call; 0 for none */
+} teku_options;
+
+TEKU_C_API void teku_options_init(teku_options *options);
+
+/* A text teku wrote: size bytes at data, followed by a NUL byte that is not
+   counted. Given back with teku_text_free, which leaves it empty; freeing an
+   empty text does nothing. */
+typedef struct teku_text {
+  const char *data;
+  size_t size;
+  void *internal; /* teku's own */
+} teku_text;
+
+TEKU_C_API void teku_text_free(teku_text *text);
+
+/* A value exactly, as teku::Value: the sign, the 15-bit biased exponent
+   field and the 64-bit significand with its explicit leading bit. */
+typedef struct teku_value {
+  int negative;
+  uint16_t exponent;
+  uint64_t significand;
+} teku_value;
+
+TEKU_C_API teku_value teku_value_from_bits(uint16_t sign_exponent, uint64_t significand);
+/* The nearest double, ties to even. */
+TEKU_C_API double teku_value_to_double(teku_value value);
+/* The room teku_value_text needs: the longest written form and its NUL. */
+#define TEKU_VALUE_TEXT_SIZE 40
+/* teku's written form of the value (right-aligned in 18 columns, ASCII, no
+   line end) into buffer, NUL-terminated, its length in *size (which may be
+   NULL). TEKU_BUFFER_TOO_SMALL when capacity is below
+   TEKU_VALUE_TEXT_SIZE and the text does not fit (nothing written). */
+TEKU_C_API teku_status teku_value_text(teku_value value, char *buffer, size_t capacity, size_t *size);
+
+/* "1.1": the library's version, the same as the program's. */
+TEKU_C_API const char *teku_version(void);
+
+/* teku::EvaluateWithReport: the text as one sentence in command-parameter
+   mode. *out receives what it wrote; report and written, when not null,
+   what stopped evaluation and the encoding of the text. */
+TEKU_C_API teku_status teku_evaluate(const char *text, size_t size, const teku_options *options,
+                                     teku_text *out, teku_report *report, teku_encoding *written);
+
+/* A conversation: teku::Conversation. */
+typedef struct teku_conversation teku_conversation;
+
+/* A new conversation in *out (NULL on TEKU_NO_MEMORY). */
+TEKU_C_API teku_status teku_conversation_new(const teku_options *options, teku_conversation **out);
+/* Frees the conversation; NULL does nothing. */
+TEKU_C_API void teku_conversation_free(teku_conversation *conversation);
+
+/* Feed: the end of the input ends a line. */
+TEKU_C_API teku_status teku_conversation_feed(teku_conversation *conversation, const char *input, size_t size,
+                                              teku_text *out);
+/* Write: bytes of a stream; an unfinished last line waits for the next call. */
+TEKU_C_API teku_status teku_conversation_write(teku_conversation *conversation, const char *bytes, size_t size,
+                                               teku_text *out);
+/* Finish: the held line, the final display, the stack cleared. */
+TEKU_C_API teku_status teku_conversation_finish(teku_conversation *conversation, teku_text *out);
+/* Reset: an empty stack, nothing stopped, not ended, the interrupt cleared. */
+TEKU_C_API teku_status teku_conversation_reset(teku_conversation *conversation);
+
+/* Stops the call running on the conversation, from any thread, as the step
+   limit does (TEKU_REPORT_LIMIT); when none is running, the next call stops
+   at once. Stays in force until teku_conversation_reset. */
+TEKU_C_API teku_status teku_conversation_interrupt(teku_conversation *conversation);
+
+/* What stopped evaluation, whether it is stopped, whether it has ended,
+   the encoding of the next output, the depth of the stack. */
+TEKU_C_API teku_status teku_conversation_report(const teku_conversation *conversation, teku_report *report);
+TEKU_C_API teku_status teku_conversation_stopped(const teku_conversation *conversation, int *stopped);
+TEKU_C_API teku_status teku_conversation_ended(const teku_conversation *conversation, int *ended);
+TEKU_C_API teku_status teku_conversation_encoding(const teku_conversation *conversation, teku_encoding *encoding);
+TEKU_C_API teku_status teku_conversation_depth(const teku_conversation *conversation, size_t *depth);
+/* The values of the stack, bottom first, into values[0 .. capacity); the
+   depth in *depth. TEKU_BUFFER_TOO_SMALL when the stack is deeper than
+   capacity (the bottom capacity values are written). values may be NULL
+   when capacity is 0. */
+TEKU_C_API teku_status teku_conversation_stack(const teku_conversation *conversation, teku_value *values,
+                                               size_t capacity, size_t *depth);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TEKU_TEKU_C_H_ */

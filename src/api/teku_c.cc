@@ -1,0 +1,247 @@
+// include/teku/teku_c.h over the C++ interface. A text handed to C is the
+// std::string the C++ call returned, moved into a holder that was allocated
+// before the evaluation, so that handing it over cannot fail once the text
+// is computed.
+#include "teku/teku_c.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "teku/teku.h"
+
+struct teku_conversation {
+  // The conversation reads the interrupt flag of its own handle.
+  explicit teku_conversation(teku::Options o) : conversation(WithInterrupt(o, &interrupt)) {}
+  static teku::Options WithInterrupt(teku::Options o, const std::atomic<bool>* flag) {
+    o.interrupt = flag;
+    return o;
+  }
+  std::atomic<bool> interrupt{false};
+  teku::Conversation conversation;
+  // The holder the next call's text goes into, taken before it evaluates.
+  std::string* holder = nullptr;
+  ~teku_conversation() { delete holder; }
+};
+
+namespace {
+
+constexpr teku_report CReport(teku::Report r) { return static_cast<teku_report>(r); }
+constexpr teku_encoding CEncoding(teku::TextEncoding e) {
+  return e == teku::TextEncoding::kShiftJis ? TEKU_SHIFT_JIS : TEKU_UTF8;
+}
+
+static_assert(CReport(teku::Report::kLimit) == TEKU_REPORT_LIMIT);
+static_assert(CReport(teku::Report::kShowAll) == TEKU_REPORT_SHOW_ALL);
+static_assert(CReport(teku::Report::kOutOfMemory) == TEKU_REPORT_OUT_OF_MEMORY);
+static_assert(CReport(teku::Report::kOutOfRange) == TEKU_REPORT_OUT_OF_RANGE);
+static_assert(CReport(teku::Report::kMalformedNumber) == TEKU_REPORT_MALFORMED_NUMBER);
+static_assert(CReport(teku::Report::kEmptyStack) == TEKU_REPORT_EMPTY_STACK);
+static_assert(CReport(teku::Report::kNone) == TEKU_REPORT_NONE);
+
+const teku_text kEmptyText = {nullptr, 0, nullptr};
+
+// The options from C: false for an encoding out of range or a size that is
+// not one this library knows (one from a later teku_c.h, larger, is taken
+// for the fields it shares).
+bool FromC(const teku_options* c, teku::Options& o) {
+  if (c == nullptr) return true;
+  if (c->size < sizeof(teku_options)) return false;
+  if (c->encoding != TEKU_UTF8 && c->encoding != TEKU_SHIFT_JIS) return false;
+  o.encoding = c->encoding == TEKU_SHIFT_JIS ? teku::TextEncoding::kShiftJis : teku::TextEncoding::kUtf8;
+  o.help_options = c->help_options != 0;
+  o.step_limit = c->step_limit;
+  return true;
+}
+
+// The text into its holder, which *out then owns; an empty text needs none.
+void Give(std::string&& text, std::string*& holder, teku_text* out) {
+  if (text.empty()) {
+    *out = kEmptyText;
+    return;
+  }
+  *holder = std::move(text);
+  out->data = holder->data();
+  out->size = holder->size();
+  out->internal = holder;
+  holder = nullptr;
+}
+
+teku_value CValue(const teku::Value& v) {
+  teku_value c;
+  c.negative = v.negative ? 1 : 0;
+  c.exponent = v.exponent;
+  c.significand = v.significand;
+  return c;
+}
+
+teku::Value FromC(teku_value c) {
+  teku::Value v;
+  v.negative = c.negative != 0;
+  v.exponent = static_cast<uint16_t>(c.exponent & 0x7FFF);
+  v.significand = c.significand;
+  return v;
+}
+
+enum class Call { kFeed, kWrite, kFinish };
+
+teku_status Run(teku_conversation* c, Call call, const char* bytes, size_t size, teku_text* out) {
+  if (out == nullptr) return TEKU_INVALID_ARGUMENT;
+  *out = kEmptyText;
+  if (c == nullptr || (bytes == nullptr && size != 0)) return TEKU_INVALID_ARGUMENT;
+  if (c->conversation.Ended()) return TEKU_ENDED;
+  if (c->holder == nullptr) c->holder = new (std::nothrow) std::string();
+  if (c->holder == nullptr) return TEKU_NO_MEMORY;
+  std::string_view in(bytes == nullptr ? "" : bytes, size);
+  std::string text = call == Call::kFeed    ? c->conversation.Feed(in)
+                     : call == Call::kWrite ? c->conversation.Write(in)
+                                            : c->conversation.Finish();
+  Give(std::move(text), c->holder, out);
+  return TEKU_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+void teku_options_init(teku_options* options) {
+  if (options == nullptr) return;
+  std::memset(options, 0, sizeof *options);
+  options->size = sizeof *options;
+  options->encoding = TEKU_UTF8;
+}
+
+void teku_text_free(teku_text* text) {
+  if (text == nullptr) return;
+  delete static_cast<std::string*>(text->internal);
+  *text = kEmptyText;
+}
+
+teku_value teku_value_from_bits(uint16_t sign_exponent, uint64_t significand) {
+  return CValue(teku::Value::FromBits(sign_exponent, significand));
+}
+
+double teku_value_to_double(teku_value value) { return FromC(value).ToDouble(); }
+
+teku_status teku_value_text(teku_value value, char* buffer, size_t capacity, size_t* size) {
+  if (buffer == nullptr && capacity != 0) return TEKU_INVALID_ARGUMENT;
+  std::string text = FromC(value).Text();
+  if (text.empty()) return TEKU_NO_MEMORY;
+  static_assert(TEKU_VALUE_TEXT_SIZE > 32, "the longest written form is 32 bytes at most");
+  if (text.size() >= capacity) return TEKU_BUFFER_TOO_SMALL;
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  if (size != nullptr) *size = text.size();
+  return TEKU_OK;
+}
+
+const char* teku_version(void) { return teku::VersionString(); }
+
+teku_status teku_evaluate(const char* text, size_t size, const teku_options* options, teku_text* out,
+                          teku_report* report, teku_encoding* written) {
+  if (out == nullptr) return TEKU_INVALID_ARGUMENT;
+  *out = kEmptyText;
+  teku::Options o;
+  if ((text == nullptr && size != 0) || !FromC(options, o)) return TEKU_INVALID_ARGUMENT;
+  std::string* holder = new (std::nothrow) std::string();
+  if (holder == nullptr) {
+    if (report != nullptr) *report = TEKU_REPORT_OUT_OF_MEMORY;
+    return TEKU_NO_MEMORY;
+  }
+  teku::Evaluation e = teku::EvaluateWithReport(std::string_view(text == nullptr ? "" : text, size), o);
+  if (report != nullptr) *report = CReport(e.report);
+  if (written != nullptr) *written = CEncoding(e.encoding);
+  Give(std::move(e.text), holder, out);
+  delete holder;  // still there when the text was empty
+  return TEKU_OK;
+}
+
+teku_status teku_conversation_new(const teku_options* options, teku_conversation** out) {
+  if (out == nullptr) return TEKU_INVALID_ARGUMENT;
+  *out = nullptr;
+  teku::Options o;
+  if (!FromC(options, o)) return TEKU_INVALID_ARGUMENT;
+  teku_conversation* c = new (std::nothrow) teku_conversation(o);
+  if (c == nullptr) return TEKU_NO_MEMORY;
+  c->holder = new (std::nothrow) std::string();
+  if (c->holder == nullptr || c->conversation.report() == teku::Report::kOutOfMemory) {
+    delete c;
+    return TEKU_NO_MEMORY;
+  }
+  *out = c;
+  return TEKU_OK;
+}
+
+void teku_conversation_free(teku_conversation* conversation) { delete conversation; }
+
+teku_status teku_conversation_feed(teku_conversation* conversation, const char* input, size_t size,
+                                   teku_text* out) {
+  return Run(conversation, Call::kFeed, input, size, out);
+}
+
+teku_status teku_conversation_write(teku_conversation* conversation, const char* bytes, size_t size,
+                                    teku_text* out) {
+  return Run(conversation, Call::kWrite, bytes, size, out);
+}
+
+teku_status teku_conversation_finish(teku_conversation* conversation, teku_text* out) {
+  return Run(conversation, Call::kFinish, nullptr, 0, out);
+}
+
+teku_status teku_conversation_reset(teku_conversation* conversation) {
+  if (conversation == nullptr) return TEKU_INVALID_ARGUMENT;
+  conversation->conversation.Reset();
+  conversation->interrupt.store(false);
+  return TEKU_OK;
+}
+
+teku_status teku_conversation_interrupt(teku_conversation* conversation) {
+  if (conversation == nullptr) return TEKU_INVALID_ARGUMENT;
+  conversation->interrupt.store(true);
+  return TEKU_OK;
+}
+
+teku_status teku_conversation_report(const teku_conversation* conversation, teku_report* report) {
+  if (conversation == nullptr || report == nullptr) return TEKU_INVALID_ARGUMENT;
+  *report = CReport(conversation->conversation.report());
+  return TEKU_OK;
+}
+
+teku_status teku_conversation_stopped(const teku_conversation* conversation, int* stopped) {
+  if (conversation == nullptr || stopped == nullptr) return TEKU_INVALID_ARGUMENT;
+  *stopped = conversation->conversation.Stopped() ? 1 : 0;
+  return TEKU_OK;
+}
+
+teku_status teku_conversation_ended(const teku_conversation* conversation, int* ended) {
+  if (conversation == nullptr || ended == nullptr) return TEKU_INVALID_ARGUMENT;
+  *ended = conversation->conversation.Ended() ? 1 : 0;
+  return TEKU_OK;
+}
+
+teku_status teku_conversation_encoding(const teku_conversation* conversation, teku_encoding* encoding) {
+  if (conversation == nullptr || encoding == nullptr) return TEKU_INVALID_ARGUMENT;
+  *encoding = CEncoding(conversation->conversation.encoding());
+  return TEKU_OK;
+}
+
+teku_status teku_conversation_depth(const teku_conversation* conversation, size_t* depth) {
+  if (conversation == nullptr || depth == nullptr) return TEKU_INVALID_ARGUMENT;
+  *depth = conversation->conversation.Depth();
+  return TEKU_OK;
+}
+
+teku_status teku_conversation_stack(const teku_conversation* conversation, teku_value* values, size_t capacity,
+                                    size_t* depth) {
+  if (conversation == nullptr || depth == nullptr || (values == nullptr && capacity != 0))
+    return TEKU_INVALID_ARGUMENT;
+  *depth = conversation->conversation.Depth();
+  if (*depth == 0) return TEKU_OK;
+  std::vector<teku::Value> stack = conversation->conversation.Stack();
+  if (stack.size() != *depth) return TEKU_NO_MEMORY;
+  for (size_t i = 0; i < stack.size() && i < capacity; ++i) values[i] = CValue(stack[i]);
+  return capacity < stack.size() ? TEKU_BUFFER_TOO_SMALL : TEKU_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,206 @@
+// The library's promises when memory runs out in the middle of a call:
+// nothing ends the process, output already computed comes back, and a
+// failure is the out-of-memory report with the stop flag set and nothing
+// evaluated after it. The program's own operator new (this test binary
+// replaces it, for itself and the library) fails the Nth allocation after
+// it is armed, for every N that a call makes, once and from N on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "teku/teku.h"
+
+namespace {
+
+// Allocations counted from arming; the one numbered fail_at fails, and with
+// fail_after every one after it too. 0: nothing fails.
+long counted = 0;
+long fail_at = 0;
+bool fail_after = false;
+
+void* Allocate(size_t n) {
+  if (fail_at != 0) {
+    ++counted;
+    if (counted == fail_at || (fail_after && counted > fail_at)) return nullptr;
+  }
+  return std::malloc(n == 0 ? 1 : n);
+}
+
+void Arm(long n, bool after) {
+  counted = 0;
+  fail_at = n;
+  fail_after = after;
+}
+
+void Disarm() { fail_at = 0; }
+
+}  // namespace
+
+// (The operators below are the program's own, malloc and free underneath,
+// which GCC cannot see pairing up.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace teku {
+namespace {
+
+const std::string kNoMemory = "メモリが足りません\n";
+
+// Lines of output for the lines of input: each 表示 line is a line of the
+// full output, so a run cut short by memory writes a prefix of those lines
+// and then the report.
+const char* const kLines[] = {"5 表示", "1 3 わる 表示", "1E+4000 表示（注）", "2 平方根 表示",
+                              "たす 表示", "7 表示"};
+
+std::string Input() {
+  std::string input;
+  for (const char* l : kLines) input += std::string(l) + "\n";
+  return input;
+}
+
+// What a call wrote under failing memory is either everything the call
+// writes with memory (`full`), or a prefix of its lines followed by the
+// report with the stop flag and kOutOfMemory.
+void ExpectWholeOrReport(const std::string& out, const std::string& full, const Conversation& c,
+                         long n, bool after) {
+  SCOPED_TRACE("allocation " + std::to_string(n) + (after ? " and on" : " alone"));
+  if (out == full) {
+    EXPECT_NE(c.report(), Report::kOutOfMemory);
+    return;
+  }
+  ASSERT_GE(out.size(), kNoMemory.size()) << out;
+  std::string before = out.substr(0, out.size() - kNoMemory.size());
+  EXPECT_EQ(out.substr(before.size()), kNoMemory);
+  EXPECT_EQ(full.compare(0, before.size(), before), 0) << "not a prefix of the output: " << before;
+  EXPECT_TRUE(before.empty() || before.back() == '\n');
+  EXPECT_TRUE(c.Stopped());
+  EXPECT_EQ(c.report(), Report::kOutOfMemory);
+}
+
+TEST(AllocationFailure, FeedReturnsTheLinesComputedOrTheReport) {
+  const std::string input = Input();
+  Conversation plain;
+  const std::string full = plain.Feed(input);
+  ASSERT_EQ(plain.report(), Report::kNone);
+  // How many allocations a Feed makes, so that the sweep covers them all.
+  long total = 0;
+  {
+    Conversation c;
+    Arm(1L << 40, false);
+    c.Feed(input);
+    total = counted;
+    Disarm();
+  }
+  ASSERT_GT(total, 0);
+  for (bool after : {false, true}) {
+    for (long n = 1; n <= total + 1; ++n) {
+      Conversation c;
+      Arm(n, after);
+      std::string out = c.Feed(input);
+      Disarm();
+      ExpectWholeOrReport(out, full, c, n, after);
+      // Nothing is evaluated after the report; Reset starts again.
+      if (c.Stopped()) {
+        EXPECT_EQ(c.Feed("3 表示"), "");
+        c.Reset();
+      }
+      EXPECT_EQ(c.Feed("3 表示"), "                 3\n");
+    }
+  }
+}
+
+// The output of a call leaves through the text handed back: when the copy
+// of a long output cannot be had, the output's own buffer goes, whole.
+TEST(AllocationFailure, ALongOutputIsHandedBackWhole) {
+  std::string input;
+  for (int i = 0; i < 300; ++i) input += std::to_string(i) + " 表示\n";
+  Conversation plain;
+  const std::string full = plain.Feed(input);
+  long total = 0;
+  {
+    Conversation c;
+    Arm(1L << 40, false);
+    c.Feed(input);
+    total = counted;
+    Disarm();
+  }
+  for (long n = 1; n <= total + 1; ++n) {
+    Conversation c;
+    Arm(n, false);
+    std::string out = c.Feed(input);
+    Disarm();
+    ExpectWholeOrReport(out, full, c, n, false);
+    // The next call still has a buffer to write in.
+    if (c.Stopped()) c.Reset();
+    EXPECT_EQ(c.Feed("3 表示"), "                 3\n");
+  }
+}
+
+// The constructor is noexcept: without memory for its records, the
+// conversation is stopped from the start with the out-of-memory report.
+TEST(AllocationFailure, AConversationWithoutMemoryIsStoppedNotFatal) {
+  for (long n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    Arm(n, false);
+    Conversation c;
+    Disarm();
+    if (c.report() != Report::kOutOfMemory) {
+      EXPECT_EQ(c.Feed("3 表示"), "                 3\n");
+      continue;
+    }
+    EXPECT_TRUE(c.Stopped());
+    EXPECT_EQ(c.Feed("3 表示"), kNoMemory);
+    EXPECT_EQ(c.Write("3 表示\n"), kNoMemory);
+    EXPECT_TRUE(c.Stack().empty());
+    c.Reset();
+    EXPECT_EQ(c.report(), Report::kOutOfMemory);
+  }
+}
+
+TEST(AllocationFailure, EvaluateReturnsTheValueOrTheReport) {
+  const char* const kTexts[] = {"5 表示 1E+4000 表示 2 平方根", "3と4をたす", "1 2 3 全表示"};
+  for (const char* text : kTexts) {
+    SCOPED_TRACE(text);
+    const Evaluation full = EvaluateWithReport(text);
+    long total = 0;
+    Arm(1L << 40, false);
+    EvaluateWithReport(text);
+    total = counted;
+    Disarm();
+    for (bool after : {false, true}) {
+      for (long n = 1; n <= total + 1; ++n) {
+        Arm(n, after);
+        Evaluation e = EvaluateWithReport(text);
+        Disarm();
+        SCOPED_TRACE(n);
+        if (e.text == full.text) continue;
+        EXPECT_EQ(e.report, Report::kOutOfMemory);
+        // Not even the report's bytes could be had (the output's first
+        // buffer failed, and every allocation after it).
+        if (e.text.empty() && after) continue;
+        ASSERT_GE(e.text.size(), kNoMemory.size()) << e.text;
+        EXPECT_EQ(e.text.substr(e.text.size() - kNoMemory.size()), kNoMemory);
+        EXPECT_EQ(full.text.compare(0, e.text.size() - kNoMemory.size(), e.text, 0,
+                                    e.text.size() - kNoMemory.size()),
+                  0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace teku

@@ -1,0 +1,204 @@
+/* The C interface, from a C99 program. With an argument, it writes what
+   teku_evaluate writes for it, then feeds the lines of standard input to a
+   conversation (through teku_conversation_write, in pieces of three bytes)
+   and writes what they and teku_conversation_finish wrote: the bytes of
+   `teku ARG` followed by `teku <input`. Either way it first checks the
+   calls' statuses, reports and values, and exits 1 naming the first check
+   that failed. */
+#include <teku/teku_c.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int failed = 0;
+
+#define CHECK(cond)                                                    \
+  do {                                                                 \
+    if (!(cond)) {                                                     \
+      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      failed = 1;                                                      \
+    }                                                                  \
+  } while (0)
+
+static int same(const teku_text *t, const char *expected) {
+  return t->size == strlen(expected) && (t->size == 0 || memcmp(t->data, expected, t->size) == 0);
+}
+
+static void check_evaluate(void) {
+  static const struct {
+    const char *text;
+    teku_report report;
+    const char *out;
+  } cases[] = {
+      {"3と4をたす", TEKU_REPORT_NONE, "                 7\n"},
+      {"たす", TEKU_REPORT_EMPTY_STACK, "スタックが空です\n"},
+      {"1.2.3", TEKU_REPORT_MALFORMED_NUMBER, "数値表現が正しくありません\n"},
+      {"1 0 わる", TEKU_REPORT_OUT_OF_RANGE, "数値が範囲外です\n"},
+      {"1 2 全表示", TEKU_REPORT_SHOW_ALL, "                 2\n                 1\n"},
+  };
+  size_t i;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    teku_text out;
+    teku_report report = TEKU_REPORT_LIMIT;
+    teku_encoding written = TEKU_SHIFT_JIS;
+    CHECK(teku_evaluate(cases[i].text, strlen(cases[i].text), NULL, &out, &report, &written) == TEKU_OK);
+    CHECK(same(&out, cases[i].out));
+    CHECK(out.data[out.size] == '\0');
+    CHECK(report == cases[i].report);
+    CHECK(written == TEKU_UTF8);
+    teku_text_free(&out);
+    CHECK(out.data == NULL && out.size == 0);
+    teku_text_free(&out); /* an empty text: nothing */
+  }
+  {
+    /* Bytes with a NUL among them: the length counts, not the NUL. */
+    static const char text[] = {'2', '\0', '3', ' ', '\xE3', '\x81', '\x9F', '\xE3', '\x81', '\x99'}; /* たす */
+    teku_text out;
+    CHECK(teku_evaluate(text, sizeof text, NULL, &out, NULL, NULL) == TEKU_OK);
+    CHECK(same(&out, "                 5\n"));
+    teku_text_free(&out);
+  }
+  {
+    /* Options: Shift-JIS output, help options, a step limit. */
+    teku_options o;
+    teku_text out;
+    teku_report report;
+    teku_options_init(&o);
+    o.encoding = TEKU_SHIFT_JIS;
+    CHECK(teku_evaluate("", 0, &o, &out, NULL, NULL) == TEKU_OK);
+    CHECK(same(&out, "\x83X\x83^\x83\x62\x83N\x82\xC9\x82\xCD\x89\xBD\x82\xE0\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n"));
+    teku_text_free(&out);
+    teku_options_init(&o);
+    CHECK(teku_evaluate("--version", 9, &o, &out, NULL, NULL) == TEKU_OK);
+    CHECK(!same(&out, "teku " TEKU_VERSION "\n")); /* a sentence */
+    teku_text_free(&out);
+    o.help_options = 1;
+    CHECK(teku_evaluate("--version", 9, &o, &out, NULL, NULL) == TEKU_OK);
+    CHECK(same(&out, "teku " TEKU_VERSION "\n"));
+    teku_text_free(&out);
+    o.help_options = 0;
+    o.step_limit = 1000000;
+    CHECK(teku_evaluate("2147483647複写組合せ", strlen("2147483647複写組合せ"), &o, &out, &report, NULL) == TEKU_OK);
+    CHECK(same(&out, "計算の上限に達しました\n"));
+    CHECK(report == TEKU_REPORT_LIMIT);
+    teku_text_free(&out);
+  }
+  {
+    /* Misuse is a status, never a crash. */
+    teku_options o;
+    teku_text out;
+    CHECK(teku_evaluate("1", 1, NULL, NULL, NULL, NULL) == TEKU_INVALID_ARGUMENT);
+    CHECK(teku_evaluate(NULL, 3, NULL, &out, NULL, NULL) == TEKU_INVALID_ARGUMENT);
+    CHECK(out.data == NULL && out.size == 0);
+    CHECK(teku_evaluate(NULL, 0, NULL, &out, NULL, NULL) == TEKU_OK); /* the empty text */
+    teku_text_free(&out);
+    teku_options_init(&o);
+    o.encoding = (teku_encoding)7;
+    CHECK(teku_evaluate("1", 1, &o, &out, NULL, NULL) == TEKU_INVALID_ARGUMENT);
+    teku_options_init(&o);
+    o.size = 4;
+    CHECK(teku_evaluate("1", 1, &o, &out, NULL, NULL) == TEKU_INVALID_ARGUMENT);
+  }
+}
+
+static void check_conversation(void) {
+  teku_conversation *c = NULL;
+  teku_text out;
+  teku_report report;
+  teku_value values[2];
+  size_t depth = 99;
+  int flag = -1;
+  char text[TEKU_VALUE_TEXT_SIZE];
+  size_t size = 0;
+  CHECK(teku_conversation_new(NULL, &c) == TEKU_OK && c != NULL);
+  if (c == NULL) return;
+  CHECK(teku_conversation_feed(c, "3と4をたす", strlen("3と4をたす"), &out) == TEKU_OK);
+  CHECK(out.size == 0);
+  teku_text_free(&out);
+  /* 1 3 わる written in pieces: held until its line end. */
+  CHECK(teku_conversation_write(c, "1 3 \xE3\x82", 6, &out) == TEKU_OK); /* わ cut in two */
+  teku_text_free(&out);
+  CHECK(teku_conversation_depth(c, &depth) == TEKU_OK && depth == 1);
+  CHECK(teku_conversation_write(c, "\x8F\xE3\x82\x8B\n", 5, &out) == TEKU_OK);
+  teku_text_free(&out);
+  CHECK(teku_conversation_depth(c, &depth) == TEKU_OK && depth == 2);
+  CHECK(teku_conversation_stack(c, NULL, 0, &depth) == TEKU_BUFFER_TOO_SMALL && depth == 2);
+  CHECK(teku_conversation_stack(c, values, 2, &depth) == TEKU_OK);
+  CHECK(values[0].negative == 0 && values[0].exponent == 0x4001 && values[0].significand == 0xE000000000000000u);
+  CHECK(values[1].exponent == 0x3FFD && values[1].significand == 0xAAAAAAAAAAAAAAABu);
+  CHECK(teku_value_to_double(values[0]) == 7.0);
+  CHECK(teku_value_text(values[1], text, sizeof text, &size) == TEKU_OK);
+  CHECK(strcmp(text, "     0.33333333333") == 0 && size == 18);
+  CHECK(teku_value_text(values[1], text, 18, &size) == TEKU_BUFFER_TOO_SMALL);
+  {
+    teku_value v = teku_value_from_bits(0xC000, 0x8000000000000000u);
+    CHECK(v.negative == 1 && v.exponent == 0x4000 && teku_value_to_double(v) == -2.0);
+  }
+  CHECK(teku_conversation_feed(c, "たす たす たす", strlen("たす たす たす"), &out) == TEKU_OK);
+  CHECK(same(&out, "スタックが空です\n"));
+  teku_text_free(&out);
+  CHECK(teku_conversation_report(c, &report) == TEKU_OK && report == TEKU_REPORT_EMPTY_STACK);
+  CHECK(teku_conversation_stopped(c, &flag) == TEKU_OK && flag == 1);
+  CHECK(teku_conversation_finish(c, &out) == TEKU_OK && out.size == 0);
+  CHECK(teku_conversation_ended(c, &flag) == TEKU_OK && flag == 1);
+  CHECK(teku_conversation_feed(c, "1", 1, &out) == TEKU_ENDED && out.size == 0);
+  CHECK(teku_conversation_reset(c) == TEKU_OK);
+  CHECK(teku_conversation_report(c, &report) == TEKU_OK && report == TEKU_REPORT_NONE);
+  /* The interrupt stops the next call until reset. */
+  CHECK(teku_conversation_interrupt(c) == TEKU_OK);
+  CHECK(teku_conversation_feed(c, "5 表示", strlen("5 表示"), &out) == TEKU_OK);
+  CHECK(same(&out, "計算の上限に達しました\n"));
+  teku_text_free(&out);
+  CHECK(teku_conversation_report(c, &report) == TEKU_OK && report == TEKU_REPORT_LIMIT);
+  CHECK(teku_conversation_reset(c) == TEKU_OK);
+  CHECK(teku_conversation_feed(c, "5 表示", strlen("5 表示"), &out) == TEKU_OK);
+  CHECK(same(&out, "                 5\n"));
+  teku_text_free(&out);
+  {
+    teku_encoding e = TEKU_SHIFT_JIS;
+    CHECK(teku_conversation_encoding(c, &e) == TEKU_OK && e == TEKU_UTF8);
+  }
+  CHECK(teku_conversation_feed(NULL, "1", 1, &out) == TEKU_INVALID_ARGUMENT);
+  CHECK(teku_conversation_feed(c, NULL, 1, &out) == TEKU_INVALID_ARGUMENT);
+  CHECK(teku_conversation_feed(c, "1", 1, NULL) == TEKU_INVALID_ARGUMENT);
+  CHECK(teku_conversation_report(NULL, &report) == TEKU_INVALID_ARGUMENT);
+  CHECK(teku_conversation_stack(c, NULL, 1, &depth) == TEKU_INVALID_ARGUMENT);
+  CHECK(teku_conversation_new(NULL, NULL) == TEKU_INVALID_ARGUMENT);
+  teku_conversation_free(c);
+  teku_conversation_free(NULL);
+}
+
+static void put(teku_text *t) {
+  fwrite(t->data, 1, t->size, stdout);
+  teku_text_free(t);
+}
+
+int main(int argc, char **argv) {
+  check_evaluate();
+  check_conversation();
+  CHECK(strcmp(teku_version(), TEKU_VERSION) == 0);
+  if (failed) return 1;
+  if (argc > 1) {
+    teku_text out;
+    teku_conversation *c;
+    char buffer[3];
+    size_t n;
+    if (teku_evaluate(argv[1], strlen(argv[1]), NULL, &out, NULL, NULL) != TEKU_OK) return 1;
+    put(&out);
+    if (teku_conversation_new(NULL, &c) != TEKU_OK) return 1;
+    while ((n = fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+      teku_status s = teku_conversation_write(c, buffer, n, &out);
+      if (s != TEKU_OK && s != TEKU_ENDED) return 1;
+      put(&out);
+    }
+    {
+      teku_status s = teku_conversation_finish(c, &out);
+      if (s != TEKU_OK && s != TEKU_ENDED) return 1;
+    }
+    put(&out);
+    teku_conversation_free(c);
+    printf("%s\n", teku_version());
+  }
+  return 0;
+}

@@ -1,0 +1,300 @@
+// teku in JavaScript: the calculator's evaluation over its C interface,
+// compiled to WebAssembly. makeTeku(m) builds the module's functions over an
+// instantiated wasm module m; the ES module (teku.mjs) and the page's script
+// (teku.js) are this file with the instantiation around it.
+//
+// Texts go in as JavaScript strings (written as UTF-8) or as Uint8Array
+// bytes (any bytes: Shift-JIS too). What teku writes comes back as a
+// string, each line read in the encoding it was written in (UTF-8, or
+// Shift-JIS for the lines after Shift-JIS input); with { raw: true }, as the
+// bytes teku wrote, a Uint8Array, exactly what the program writes.
+function makeTeku(m) {
+  const layout = (i) => m._teku_web_layout(i);
+  const TEXT_SIZE = layout(0), TEXT_DATA = layout(1), TEXT_LENGTH = layout(2);
+  const VALUE_SIZE = layout(3), VALUE_NEGATIVE = layout(4), VALUE_EXPONENT = layout(5),
+    VALUE_SIGNIFICAND = layout(6);
+  const OPTIONS_SIZE = layout(7), OPTIONS_ENCODING = layout(8), OPTIONS_HELP = layout(9),
+    OPTIONS_STEP_LIMIT = layout(10);
+
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder('utf-8');
+  const strictDecoder = new TextDecoder('utf-8', { fatal: true });
+  const Status = ['ok', 'ended', 'no-memory', 'invalid-argument', 'buffer-too-small'];
+  const Report = Object.freeze({
+    NONE: 'none', EMPTY_STACK: 'empty-stack', MALFORMED_NUMBER: 'malformed-number',
+    OUT_OF_RANGE: 'out-of-range', OUT_OF_MEMORY: 'out-of-memory', SHOW_ALL: 'show-all',
+    LIMIT: 'limit',
+  });
+  const reports = [Report.NONE, Report.EMPTY_STACK, Report.MALFORMED_NUMBER, Report.OUT_OF_RANGE,
+    Report.OUT_OF_MEMORY, Report.SHOW_ALL, Report.LIMIT];
+
+  const u32 = (p) => m.HEAPU32[p >>> 2];
+  const u16 = (p) => m.HEAPU16[p >>> 1];
+  const i32 = (p) => m.HEAP32[p >>> 2];
+
+  // Scratch memory of the call: freed when it returns, whatever happens.
+  function withMemory(bytes, f) {
+    const p = m._malloc(bytes);
+    if (p === 0) throw new RangeError('teku: out of memory');
+    try {
+      m.HEAPU8.fill(0, p, p + bytes);
+      return f(p);
+    } finally {
+      m._free(p);
+    }
+  }
+
+  function bytesOf(input) {
+    if (typeof input === 'string') return encoder.encode(input);
+    if (input instanceof Uint8Array) return input;
+    if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+    if (input instanceof ArrayBuffer) return new Uint8Array(input);
+    throw new TypeError('teku: a text is a string or bytes (Uint8Array)');
+  }
+
+  // Calls f(pointer, length) with `input` copied into wasm memory.
+  function withInput(input, f) {
+    const bytes = bytesOf(input);
+    return withMemory(bytes.length + 1, (p) => {
+      m.HEAPU8.set(bytes, p);
+      return f(p, bytes.length);
+    });
+  }
+
+  function check(status, what) {
+    if (status === 0 || status === 1) return;
+    const name = Status[status] || String(status);
+    if (status === 2) throw new RangeError(`teku: ${what}: out of memory`);
+    throw new Error(`teku: ${what}: ${name}`);
+  }
+
+  // The teku_text at t as bytes, then given back to teku.
+  function takeText(t) {
+    const data = u32(t + TEXT_DATA), size = u32(t + TEXT_LENGTH);
+    const bytes = m.HEAPU8.slice(data, data + size);
+    m._teku_text_free(t);
+    return bytes;
+  }
+
+  function fromCp932(bytes) {
+    return withMemory(bytes.length + 8, (p) => {
+      m.HEAPU8.set(bytes, p + 8);
+      const utf8 = m._teku_web_cp932_to_utf8(p + 8, bytes.length, p);
+      if (utf8 === 0) throw new RangeError('teku: out of memory');
+      const text = decoder.decode(m.HEAPU8.slice(utf8, utf8 + u32(p)));
+      m._free(utf8);
+      return text;
+    });
+  }
+
+  // Output stretches, each in one encoding, as one string (or the bytes).
+  function render(stretches, raw) {
+    if (raw) {
+      const total = stretches.reduce((n, s) => n + s.bytes.length, 0);
+      const all = new Uint8Array(total);
+      let at = 0;
+      for (const s of stretches) {
+        all.set(s.bytes, at);
+        at += s.bytes.length;
+      }
+      return all;
+    }
+    return stretches.map((s) => (s.shiftJis ? fromCp932(s.bytes) : decoder.decode(s.bytes))).join('');
+  }
+
+  // Input cut after each line end (LF, CR, CR LF) when it holds a byte of
+  // 0x80 or above, so that each line's output is read in the encoding that
+  // line left: a line decides the encoding of what follows it. A text of
+  // ASCII alone decides nothing and stays whole.
+  function lines(bytes, shiftJis) {
+    if (!bytes.some((b) => b >= 0x80)) return [bytes];
+    // Valid UTF-8 throughout, every line of it is UTF-8: nothing changes
+    // the encoding of a conversation that is in UTF-8 already.
+    if (!shiftJis) {
+      try {
+        strictDecoder.decode(bytes);
+        return [bytes];
+      } catch {
+        // lines in Shift-JIS among them
+      }
+    }
+    const pieces = [];
+    let start = 0;
+    for (let i = 0; i < bytes.length; ++i) {
+      const b = bytes[i];
+      if (b === 0x0A || (b === 0x0D && bytes[i + 1] !== 0x0A)) {
+        pieces.push(bytes.subarray(start, i + 1));
+        start = i + 1;
+      }
+    }
+    if (start < bytes.length) pieces.push(bytes.subarray(start));
+    return pieces;
+  }
+
+  function writeOptions(p, options = {}) {
+    m._teku_options_init(p);
+    const encoding = String(options.encoding || 'utf-8').toLowerCase().replace(/[-_]/g, '');
+    let e;
+    if (encoding === 'utf8') e = 0;
+    else if (['shiftjis', 'sjis', 'cp932', 'windows31j'].includes(encoding)) e = 1;
+    else throw new RangeError(`teku: unknown encoding ${options.encoding}`);
+    m.HEAP32[(p + OPTIONS_ENCODING) >>> 2] = e;
+    m.HEAP32[(p + OPTIONS_HELP) >>> 2] = options.helpOptions ? 1 : 0;
+    const limit = BigInt(options.stepLimit || 0);
+    if (limit < 0n || limit >= 1n << 64n) throw new RangeError('teku: stepLimit out of range');
+    m.HEAPU32[(p + OPTIONS_STEP_LIMIT) >>> 2] = Number(limit & 0xFFFFFFFFn);
+    m.HEAPU32[(p + OPTIONS_STEP_LIMIT + 4) >>> 2] = Number(limit >> 32n);
+  }
+
+  // A value of the stack: its written form, its exact bits and the nearest
+  // Number.
+  function valueAt(p) {
+    const negative = i32(p + VALUE_NEGATIVE) !== 0;
+    const exponent = u16(p + VALUE_EXPONENT);
+    const lo = BigInt(u32(p + VALUE_SIGNIFICAND)), hi = BigInt(u32(p + VALUE_SIGNIFICAND + 4));
+    const significand = (hi << 32n) | lo;
+    const text = withMemory(64 + 8, (buffer) => {
+      check(m._teku_web_value_text(p, buffer, 64, buffer + 64), 'value text');
+      return decoder.decode(m.HEAPU8.slice(buffer, buffer + u32(buffer + 64)));
+    });
+    return Object.freeze({
+      text: text.trim(), display: text, negative, exponent, significand,
+      number: m._teku_web_value_to_double(p),
+    });
+  }
+
+  function evaluateWithReport(text, options = {}) {
+    return withInput(text, (p, n) =>
+      withMemory(OPTIONS_SIZE + TEXT_SIZE + 8, (o) => {
+        const t = o + OPTIONS_SIZE, r = t + TEXT_SIZE, w = r + 4;
+        writeOptions(o, options);
+        check(m._teku_evaluate(p, n, o, t, r, w), 'evaluate');
+        const bytes = takeText(t);
+        return { output: render([{ bytes, shiftJis: i32(w) === 1 }], options.raw), report: reports[i32(r)] };
+      }));
+  }
+
+  const evaluate = (text, options) => evaluateWithReport(text, options).output;
+
+  const registry = typeof FinalizationRegistry === 'function'
+    ? new FinalizationRegistry((handle) => m._teku_conversation_free(handle)) : null;
+
+  class Conversation {
+    #handle = 0;
+
+    constructor(options = {}) {
+      this.#handle = withMemory(OPTIONS_SIZE + 4, (o) => {
+        writeOptions(o, options);
+        check(m._teku_conversation_new(o, o + OPTIONS_SIZE), 'new conversation');
+        return u32(o + OPTIONS_SIZE);
+      });
+      if (registry) registry.register(this, this.#handle, this);
+    }
+
+    #live() {
+      if (this.#handle === 0) throw new Error('teku: the conversation was freed');
+      return this.#handle;
+    }
+
+    // One call of the C interface, whose output is in the encoding the
+    // conversation has after it.
+    #call(what, f) {
+      const h = this.#live();
+      return withMemory(TEXT_SIZE, (t) => {
+        check(f(h, t), what);
+        const bytes = takeText(t);
+        return { bytes, shiftJis: this.encoding === 'shift_jis' };
+      });
+    }
+
+    // Lines: the end of the text ends a line.
+    feed(text, { raw = false } = {}) {
+      const bytes = bytesOf(text);
+      const pieces = raw ? [bytes] : lines(bytes, this.encoding === 'shift_jis');
+      // A piece that is not the last ends in a line end already; the last
+      // one is ended by the end of the text, as one Feed of the whole ends it.
+      return render(pieces.map((piece) => withInput(piece, (p, n) =>
+        this.#call('feed', (h, t) => m._teku_conversation_feed(h, p, n, t)))), raw);
+    }
+
+    // Bytes of a stream: an unfinished last line waits for the next call.
+    write(bytes, { raw = false } = {}) {
+      const all = bytesOf(bytes);
+      const pieces = raw ? [all] : lines(all, this.encoding === 'shift_jis');
+      return render(pieces.map((piece) => withInput(piece, (p, n) =>
+        this.#call('write', (h, t) => m._teku_conversation_write(h, p, n, t)))), raw);
+    }
+
+    finish({ raw = false } = {}) {
+      return render([this.#call('finish', (h, t) => m._teku_conversation_finish(h, t))], raw);
+    }
+
+    reset() {
+      check(m._teku_conversation_reset(this.#live()), 'reset');
+    }
+
+    #get(what, f, read) {
+      const h = this.#live();
+      return withMemory(8, (p) => {
+        check(f(h, p), what);
+        return read(p);
+      });
+    }
+
+    get report() {
+      return reports[this.#get('report', m._teku_conversation_report, i32)];
+    }
+    get stopped() {
+      return this.#get('stopped', m._teku_conversation_stopped, i32) !== 0;
+    }
+    get ended() {
+      return this.#get('ended', m._teku_conversation_ended, i32) !== 0;
+    }
+    get depth() {
+      return this.#get('depth', m._teku_conversation_depth, u32);
+    }
+    get encoding() {
+      return this.#get('encoding', m._teku_conversation_encoding, i32) === 1 ? 'shift_jis' : 'utf-8';
+    }
+
+    // The values of the stack, bottom first.
+    get stack() {
+      const h = this.#live();
+      const depth = this.depth;
+      if (depth === 0) return [];
+      return withMemory(depth * VALUE_SIZE + 4, (values) => {
+        check(m._teku_conversation_stack(h, values, depth, values + depth * VALUE_SIZE), 'stack');
+        const out = [];
+        for (let i = 0; i < depth; ++i) out.push(valueAt(values + i * VALUE_SIZE));
+        return out;
+      });
+    }
+
+    // Gives the conversation's memory back; later calls throw.
+    free() {
+      if (this.#handle === 0) return;
+      if (registry) registry.unregister(this);
+      m._teku_conversation_free(this.#handle);
+      this.#handle = 0;
+    }
+  }
+
+  // The words that complete the text before the cursor, as the terminal's
+  // Tab completes them: { tail, words }, tail being where in the text (in
+  // characters) the completed part begins.
+  function complete(before) {
+    const bytes = encoder.encode(before);
+    return withInput(bytes, (p, n) =>
+      withMemory(8, (q) => {
+        const words = m._teku_web_complete(p, n, q, q + 4);
+        if (words === 0) throw new RangeError('teku: complete: out of memory');
+        const list = decoder.decode(m.HEAPU8.slice(words, words + u32(q + 4)));
+        m._free(words);
+        const tail = decoder.decode(bytes.slice(0, u32(q))).length;
+        return { tail, words: list.split('\n').filter((w) => w !== '') };
+      }));
+  }
+
+  const version = m.UTF8ToString(m._teku_version());
+  return Object.freeze({ evaluate, evaluateWithReport, Conversation, Report, complete, version });
+}

@@ -1,0 +1,126 @@
+// The JavaScript module in node: the calls, the values' bits, the reports,
+// both encodings, and the byte stream cut anywhere.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const site = process.env.TEKU_SITE || path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../build-web/site');
+const teku = await import(pathToFileURL(path.join(site, 'teku.mjs')).href);
+
+test('evaluate answers as the program does', () => {
+  const cases = [
+    ['3と4をたす', '                 7\n'],
+    ['2の平方根', '     1.41421356237\n'],
+    ['1と3でわる', '     0.33333333333\n'],
+    ['たす', 'スタックが空です\n'],
+    ['', 'スタックには何もありません\n'],
+  ];
+  for (const [text, expected] of cases) assert.equal(teku.evaluate(text), expected, text);
+});
+
+test('evaluate takes help options only when asked', () => {
+  assert.equal(teku.evaluate('?'), 'スタックには何もありません\n');
+  assert.match(teku.evaluate('?', { helpOptions: true }), /詳細説明/);
+  assert.match(teku.evaluate('--version', { helpOptions: true }), /teku/);
+});
+
+test('reports say what stopped evaluation', () => {
+  const cases = [
+    ['3と4をたす', teku.Report.NONE],
+    ['たす', teku.Report.EMPTY_STACK],
+    ['2E+4932', teku.Report.MALFORMED_NUMBER],
+    ['1 0 わる', teku.Report.OUT_OF_RANGE],
+    ['1 2 全表示', teku.Report.SHOW_ALL],
+  ];
+  for (const [text, report] of cases) assert.equal(teku.evaluateWithReport(text).report, report, text);
+  assert.equal(teku.evaluateWithReport('2147483647複写組合せ', { stepLimit: 1000 }).report, teku.Report.LIMIT);
+});
+
+test('a conversation keeps its stack and gives exact values', () => {
+  const c = new teku.Conversation();
+  assert.equal(c.feed('1と3でわる'), '');
+  assert.equal(c.feed('2 表示'), '                 2\n');
+  const [third, two] = c.stack;
+  // 1/3 rounded to 64 bits: 0.AAAA...AB times 2^-1.
+  assert.equal(third.exponent, 0x3FFD);
+  assert.equal(third.significand, 0xAAAAAAAAAAAAAAABn);
+  assert.equal(third.negative, false);
+  assert.equal(third.text, '0.33333333333');
+  assert.equal(third.number, 1 / 3);
+  assert.deepEqual([two.exponent, two.significand, two.number], [0x4000, 0x8000000000000000n, 2]);
+  assert.equal(c.depth, 2);
+  assert.equal(c.finish(), '                 2\n');
+  assert.equal(c.ended, true);
+  c.reset();
+  assert.equal(c.depth, 0);
+  assert.equal(c.feed('たす'), 'スタックが空です\n');
+  assert.equal(c.report, teku.Report.EMPTY_STACK);
+  assert.equal(c.stopped, true);
+  assert.equal(c.feed('5'), '');
+  c.free();
+  assert.throws(() => c.feed('1'), /freed/);
+});
+
+test('Shift-JIS in: text read as Shift-JIS, or the bytes as written', () => {
+  // 「3と4をたす」 and 「表示」 in code page 932.
+  const sjis = Uint8Array.from([0x33, 0x82, 0xC6, 0x34, 0x82, 0xF0, 0x82, 0xBD, 0x82, 0xB7]);
+  const show = Uint8Array.from([0x95, 0x5C, 0x8E, 0xA6]);
+  const c = new teku.Conversation();
+  assert.equal(c.feed(sjis), '');
+  assert.equal(c.encoding, 'shift_jis');
+  assert.equal(c.feed(show), '                 7\n');
+  // スタックが空です, written in Shift-JIS.
+  const twice = Uint8Array.from([0x82, 0xBD, 0x82, 0xB7, 0x82, 0xBD, 0x82, 0xB7]);
+  assert.deepEqual(Array.from(c.feed(twice, { raw: true })),
+    [0x83, 0x58, 0x83, 0x5E, 0x83, 0x62, 0x83, 0x4E, 0x82, 0xAA, 0x8B, 0xF3, 0x82, 0xC5, 0x82, 0xB7, 0x0A]);
+  c.reset();
+  assert.equal(c.feed(twice), 'スタックが空です\n');
+  c.free();
+  assert.equal(teku.evaluate(sjis), '                 7\n');
+  assert.deepEqual(Array.from(teku.evaluate(sjis, { raw: true })), Array.from(Buffer.from('                 7\n')));
+});
+
+test('each line of one feed is read in its own encoding', () => {
+  // 「3 表示（あ）」 in UTF-8, then 「4 表示（い）」 in Shift-JIS: each note is
+  // written back in its line's encoding.
+  const utf8 = Buffer.from('3 表示（あ）\n');
+  const sjis = Buffer.from([0x34, 0x20, 0x95, 0x5C, 0x8E, 0xA6, 0x81, 0x69, 0x82, 0xA2, 0x81, 0x6A, 0x0A]);
+  const input = Buffer.concat([utf8, sjis]);
+  const c = new teku.Conversation();
+  assert.equal(c.feed(input), '                 3  （あ）\n                 4  （い）\n');
+  assert.equal(c.finish(), '                 4\n');
+  const d = new teku.Conversation();
+  const raw = Buffer.concat([Buffer.from(d.feed(input, { raw: true })), Buffer.from(d.finish({ raw: true }))]);
+  assert.equal(raw.toString('latin1'), Buffer.concat([Buffer.from('                 3  （あ）\n'),
+    Buffer.from('                 4  '), Buffer.from([0x81, 0x69, 0x82, 0xA2, 0x81, 0x6A, 0x0A]),
+    Buffer.from('                 4\n')]).toString('latin1'));
+  c.free();
+  d.free();
+});
+
+test('write keeps an unfinished line, however the bytes are cut', () => {
+  const text = Buffer.from('1 2 34 たす\n5 平方根 表示\n3と4をたす 表示');
+  const whole = new teku.Conversation();
+  const expected = whole.feed(text) + whole.finish();
+  whole.free();
+  for (let cut = 0; cut <= text.length; ++cut) {
+    const c = new teku.Conversation();
+    const got = c.write(text.subarray(0, cut)) + c.write(text.subarray(cut)) + c.finish();
+    assert.equal(got, expected, `cut at ${cut}`);
+    c.free();
+  }
+});
+
+test('completion gives the words a text ends in', () => {
+  const c = teku.complete('5の階');
+  assert.equal(c.tail, 2);
+  assert.deepEqual(c.words, ['階乗']);
+  assert.ok(teku.complete('た').words.includes('たす'));
+  assert.deepEqual(teku.complete('xyz').words, []);
+});
+
+test('texts must be strings or bytes', () => {
+  assert.throws(() => teku.evaluate(42), TypeError);
+  assert.throws(() => new teku.Conversation({ encoding: 'latin1' }), RangeError);
+});
