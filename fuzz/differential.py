@@ -3,6 +3,7 @@
 input on which they differ in standard output, standard error or exit status.
 
     fuzz/differential.py OLD_BINARY NEW_BINARY [--cases N] [--seed S]
+    fuzz/differential.py --explain BINARY [--cases N] [--seed S]
 
 Each case is one input, made from the word table (src/reading/word_table.h),
 the end words (src/text/texts.h) and a grammar of numbers in all their
@@ -25,6 +26,13 @@ the x87 build against the soft one (the same sources with -DTEKU_EXTENDED=
 x87 and soft), which must agree on every input to the last byte:
 
     fuzz/differential.py build/teku build-soft/teku --cases 1000000
+
+With --explain, the one build is run on each input twice: as usual, and
+with --explain before it (`teku --explain TEXT`, or `teku --explain` reading
+the same standard input); what the explanation writes after its heading
+"── 通常の出力 ──" must be the usual run's standard output byte for byte, with
+the same standard error and exit status. (Cases whose argument is a help
+option are left out: after --explain it is text.)
 
 Runs that take longer than --timeout seconds (10) are stopped; a timeout on
 both sides is counted but is no difference, and a timeout on one side only
@@ -796,6 +804,46 @@ def trickle(argv, case, env, timeout, tmpdir, start):
 
 WORKER = {}
 
+# The heading before the usual output of --explain, in both encodings.
+USUAL_HEADINGS = ["── 通常の出力 ──\n".encode("utf-8"), "── 通常の出力 ──\n".encode("cp932")]
+
+
+def explained(case):
+    """The case run with --explain before its text."""
+    c = dict(case)
+    c["argv"] = ["--explain"] + case["argv"]
+    return c
+
+
+def usual_part(result):
+    """The explanation's result with its standard output cut to what follows
+    the heading (all of it when there is no heading)."""
+    status, out, err, secs = result
+    for h in USUAL_HEADINGS:
+        if out.startswith(h):
+            return status, out[len(h):], err, secs
+        at = out.find(b"\n" + h)
+        if at >= 0:
+            return status, out[at + 1 + len(h):], err, secs
+    return result
+
+
+def run_pair(old, new, case, timeout, tmpdir):
+    """The two runs of a case: old and new, or (new None) the usual run of
+    old and the usual part of its explained run."""
+    a = run_one(old, case, timeout, tmpdir)
+    if new is None:
+        return a, usual_part(run_one(old, explained(case), timeout, tmpdir))
+    return a, run_one(new, case, timeout, tmpdir)
+
+
+def is_start_option(case):
+    return bool(case["argv"]) and case["argv"][0].decode("latin-1") in (
+        HELP_ARGS_EXACT | {"--help", "--version", "--explain"})
+
+
+HELP_ARGS_EXACT = {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help"}
+
 
 def worker_init(old, new, seed, timeout, tables, scratch):
     WORKER.update(old=old, new=new, seed=seed, timeout=timeout, tables=tables,
@@ -820,15 +868,15 @@ def ending(result, messages):
 def check(index):
     w = WORKER
     case = make_case(w["seed"], index, w["tables"], w["pools"])
-    a = run_one(w["old"], case, w["timeout"], w["tmpdir"])
-    b = run_one(w["new"], case, w["timeout"], w["tmpdir"])
+    if w["new"] is None and is_start_option(case):
+        return (index, case["mode"], "start option", 0.0, True, None)
+    a, b = run_pair(w["old"], w["new"], case, w["timeout"], w["tmpdir"])
     if (a[0] is None) != (b[0] is None):
-        # One build was stopped and the other was not: that tells their
+        # One run was stopped and the other was not: that tells their
         # speeds apart, not their output (the soft backend takes a few times
         # as long on a combination word's millions of steps). Both run
         # again with twelve times the time, and those runs are compared.
-        a = run_one(w["old"], case, 12 * w["timeout"], w["tmpdir"])
-        b = run_one(w["new"], case, 12 * w["timeout"], w["tmpdir"])
+        a, b = run_pair(w["old"], w["new"], case, 12 * w["timeout"], w["tmpdir"])
     same = a[:3] == b[:3]
     slowest = max(a[3], b[3])
     how = case["mode"] if case["stdin"] is None else f"{case['mode']} {case['feed']}"
@@ -881,6 +929,8 @@ def replay_command(binary, case):
     env = " ".join(shlex.quote(f"{k}={v}") for k, v in case["env"].items())
     cmd = 'env -i PATH="$PATH" ' + (env + " " if env else "")
     cmd += shlex.quote(os.path.abspath(binary))
+    if case["argv"][:1] == ["--explain"]:
+        cmd += " --explain"
     if case["stdin"] is None:
         return cmd + f' "$(cat {CASE_FILE})"'
     return cmd + f" < {CASE_FILE}"
@@ -901,15 +951,15 @@ def report(case, a, b, old, new, seed):
     print(f"DIFFERENCE in {describe(case)} (seed {seed})")
     print(f"input ({len(data)} bytes): {data!r}")
     print(hexdump(data))
-    show_output(f"old {old}", a)
-    show_output(f"new {new}", b)
+    show_output(f"old {old}" if new else f"usual {old}", a)
+    show_output(f"new {new}" if new else f"after the explanation, {old} --explain", b)
     try:
         CASE_FILE.write_bytes(data)
         print(f"input written to {CASE_FILE}; replay with")
         print(f"  {replay_command(old, case)}")
-        print(f"  {replay_command(new, case)}")
-        print(f"or  {sys.argv[0]} {shlex.quote(old)} {shlex.quote(new)} "
-              f"--seed {seed} --case {case['index']}")
+        print(f"  {replay_command(new, case) if new else replay_command(old, explained(case))}")
+        builds = f"{shlex.quote(old)} {shlex.quote(new)}" if new else f"--explain {shlex.quote(old)}"
+        print(f"or  {sys.argv[0]} {builds} --seed {seed} --case {case['index']}")
     except OSError as e:
         print(f"could not write {CASE_FILE}: {e}")
 
@@ -919,8 +969,10 @@ def report(case, a, b, old, new, seed):
 
 def main():
     ap = argparse.ArgumentParser(description="Compares two builds of teku on random inputs.")
-    ap.add_argument("old", help="the reference build")
-    ap.add_argument("new", help="the build under test")
+    ap.add_argument("old", help="the reference build (with --explain: the build)")
+    ap.add_argument("new", nargs="?", default=None, help="the build under test")
+    ap.add_argument("--explain", action="store_true",
+                    help="compare the build's usual output with that after its explanation")
     ap.add_argument("--cases", type=int, default=20000, help="number of cases (20000)")
     ap.add_argument("--seed", type=int, default=None, help="seed (default: random, printed)")
     ap.add_argument("--case", type=int, default=None, metavar="I",
@@ -934,7 +986,9 @@ def main():
     ap.add_argument("--keep-going", action="store_true",
                     help="run every case and count the differences instead of stopping at the first")
     args = ap.parse_args()
-    for b in (args.old, args.new):
+    if (args.new is None) != args.explain:
+        ap.error("give two builds, or one with --explain")
+    for b in (args.old,) if args.explain else (args.old, args.new):
         if not (os.path.isfile(b) and os.access(b, os.X_OK)):
             ap.error(f"not an executable file: {b}")
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 32)
@@ -951,8 +1005,7 @@ def compare(args, seed, tables, scratch):
     if args.case is not None:
         worker_init(args.old, args.new, seed, args.timeout, tables, scratch)
         case = make_case(seed, args.case, tables, WORKER["pools"])
-        a = run_one(args.old, case, args.timeout, WORKER["tmpdir"])
-        b = run_one(args.new, case, args.timeout, WORKER["tmpdir"])
+        a, b = run_pair(args.old, args.new, case, args.timeout, WORKER["tmpdir"])
         if a[:3] != b[:3]:
             report(case, a, b, args.old, args.new, seed)
             return 1
@@ -1001,8 +1054,7 @@ def compare(args, seed, tables, scratch):
         # Run it once more, so that a build that does not even agree with
         # itself shows up as such.
         worker_init(args.old, args.new, seed, args.timeout, tables, scratch)
-        a2 = run_one(args.old, case, args.timeout, WORKER["tmpdir"])
-        b2 = run_one(args.new, case, args.timeout, WORKER["tmpdir"])
+        a2, b2 = run_pair(args.old, args.new, case, args.timeout, WORKER["tmpdir"])
         report(case, a, b, args.old, args.new, seed)
         if a2[:3] != a[:3] or b2[:3] != b[:3]:
             print("note: run again, a build gave a different result than the first time; "

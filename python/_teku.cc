@@ -457,6 +457,28 @@ EvaluationObject EvaluateWithReport(const InputText& text, EncodingArg encoding,
               .attr("Evaluation")(out, ReportMember(result.report), EncodingName(e))};
 }
 
+// teku::Explain's pieces as tuples (begin, end, kind, op, value or None,
+// depth, report, evaluated), kind and report as their enumerators' numbers;
+// teku/__init__.py makes them named tuples. Evaluated as Evaluate is: a text
+// that may run long lets go of the interpreter lock, and Ctrl-C stops it.
+py::list Explain(const InputText& text, uint64_t step_limit) {
+  std::atomic<bool> interrupt{false};
+  teku::Options options;
+  options.step_limit = step_limit;
+  options.interrupt = &interrupt;
+  std::vector<teku::ExplainedPiece> pieces;
+  Run(text.bytes().size() > kShortText || MayRunLong({}, text.bytes(), 0), interrupt,
+      [&] { pieces = teku::Explain(text.bytes(), options); });
+  py::object fraction = py::module_::import("fractions").attr("Fraction");
+  py::list out;
+  for (const teku::ExplainedPiece& p : pieces) {
+    py::object value = p.has_value ? ExactValue(p.value, fraction) : py::none();
+    out.append(py::make_tuple(p.begin, p.end, static_cast<int>(p.kind), p.op, value, p.depth,
+                              static_cast<int>(p.report), p.evaluated));
+  }
+  return out;
+}
+
 // A teku::Conversation that Python threads may share: one call at a time.
 class Conversation {
  public:
@@ -702,6 +724,8 @@ void InitModule(py::module_& m) {
         py::arg("encoding") = "utf-8", py::arg("step_limit") = 0, py::arg("help_options") = false,
         "evaluate, and what else the evaluation found: an Evaluation(text, report, encoding).");
 
+  m.def("_explain", &Explain, py::arg("text"), py::arg("step_limit") = 0,
+        "teku::Explain's pieces as tuples (see teku.explain).");
   py::class_<Conversation>(m, "Conversation",
                            ("A calculation over several input lines, as conversation mode runs it.\n" +
                             std::string(step_limit_doc) + " Each call has the whole limit.")

@@ -12,7 +12,7 @@ build="cmake ninja-build g++ libmpfr-dev libgmp-dev libreadline-dev"
 package="$build dpkg-dev file"
 test="$package libgtest-dev clang libclang-rt-14-dev mandoc groff-base man-db tmux lintian
   pkg-config python3-dev python3-venv python3-pip python3-setuptools pybind11-dev python3-pybind11
-  python3-pytest"
+  python3-pytest locales libc-l10n"
 case "${1:-build}" in
   build) packages=$build ;;
   package) packages=$package ;;

@@ -75,13 +75,18 @@ bool IsOneCharacter(const std::string& utf8) {
   return utf8.size() == n;
 }
 
-// Closes a converter when main returns, on every path, so that the tool
-// runs clean under LeakSanitizer in a sanitizer build.
+// A converter, closed on every way out of main: the sanitized build runs
+// this tool as well, and its leak check fails the build on an open one.
 struct Converter {
-  iconv_t cd;
+  explicit Converter(const char* to_code, const char* from_code)
+      : cd(iconv_open(to_code, from_code)) {}
   ~Converter() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    if (ok()) iconv_close(cd);
   }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd;
 };
 
 }  // namespace
@@ -91,10 +96,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_cp932_table OUTPUT\n");
     return 2;
   }
-  const Converter to_converter{iconv_open("CP932", "UTF-8")};
-  const Converter from_converter{iconv_open("UTF-8", "CP932")};
-  iconv_t to = to_converter.cd, from = from_converter.cd;
-  if (to == reinterpret_cast<iconv_t>(-1) || from == reinterpret_cast<iconv_t>(-1)) {
+  const Converter to("CP932", "UTF-8");
+  const Converter from("UTF-8", "CP932");
+  if (!to.ok() || !from.ok()) {
     std::fprintf(stderr, "make_cp932_table: this machine's iconv has no CP932: %s\n",
                  std::strerror(errno));
     return 1;
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
   std::string out;
   for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    if (!Convert(to, Utf8Of(cp), out) || out.empty()) continue;
+    if (!Convert(to.cd, Utf8Of(cp), out) || out.empty()) continue;
     if (out.size() > 2) {
       std::fprintf(stderr, "make_cp932_table: U+%04X becomes %zu bytes\n", cp, out.size());
       return 1;
@@ -128,7 +132,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<uint32_t, uint32_t>> decodings;
   for (uint32_t lead = 0; lead < 256; ++lead) {
     std::string one(1, static_cast<char>(lead));
-    if (Convert(from, one, out)) {
+    if (Convert(from.cd, one, out)) {
       if (!IsOneCharacter(out)) {
         std::fprintf(stderr, "make_cp932_table: byte %02X is not one character\n", lead);
         return 1;
@@ -137,7 +141,7 @@ int main(int argc, char** argv) {
     } else if (errno == EINVAL) {
       for (uint32_t trail = 0; trail < 256; ++trail) {
         std::string two = one + static_cast<char>(trail);
-        if (!Convert(from, two, out)) continue;
+        if (!Convert(from.cd, two, out)) continue;
         if (!IsOneCharacter(out)) {
           std::fprintf(stderr, "make_cp932_table: %02X %02X is not one character\n", lead, trail);
           return 1;

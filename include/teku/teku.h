@@ -182,6 +182,45 @@ struct Evaluation {
 };
 TEKU_API Evaluation EvaluateWithReport(std::string_view text, const Options& options = {}) noexcept;
 
+// One piece of a text as teku read it, in reading order (see Explain).
+struct ExplainedPiece {
+  enum class Kind {
+    kNumber,   // a number: its value pushed, or the malformed-number report
+    kWord,     // an operation word, its operation executed
+    kComment,  // a brace comment {…}
+    kNote,     // the annotation （…） that 表示 writes after the value
+    kEndWord,  // an input line that is an end word (not in Explain's text)
+    kSkipped,  // text passed over: one run of hiragana, katakana, kanji,
+               // letters, spaces or other signs
+  };
+  // The piece is the bytes [begin, end) of the text as it was given.
+  size_t begin = 0;
+  size_t end = 0;
+  Kind kind = Kind::kSkipped;
+  // kWord: the word's OpCode, its 1-based position in teku's word table
+  // (1 for たす … 83 for 商); 0 for other pieces.
+  int op = 0;
+  // A number that converted: the value it pushed.
+  bool has_value = false;
+  Value value;
+  // False for the pieces read after a report or 全表示 stopped the
+  // evaluation: they are read as they would be, and not evaluated.
+  bool evaluated = true;
+  // The number of values on the stack after a number or word that was
+  // evaluated; 0 for the other pieces.
+  size_t depth = 0;
+  // The report the piece made (kShowAll for 全表示, which stops the
+  // evaluation with none), or kNone.
+  Report report = Report::kNone;
+};
+
+// What teku read in `text`, taken as the program takes the text after
+// --explain (command-parameter mode; a help option is text too): every
+// piece in reading order, the pieces covering the text from its first byte
+// to its last. The evaluation is that of Evaluate, with the limits of the
+// options. Empty when memory runs out before the first piece.
+TEKU_API std::vector<ExplainedPiece> Explain(std::string_view text, const Options& options = {}) noexcept;
+
 // A calculation over several input lines, as the program's conversation
 // mode runs it: the stack lives from line to line, and a report or 全表示
 // stops evaluation until Reset.

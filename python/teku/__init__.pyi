@@ -5,4 +5,21 @@ from ._teku import __version__ as __version__
 from ._teku import evaluate as evaluate
 from ._teku import evaluate_with_report as evaluate_with_report
 
-__all__ = ["Conversation", "Evaluation", "Report", "evaluate", "evaluate_with_report", "__version__"]
+from fractions import Fraction
+from typing import Literal, NamedTuple
+
+__all__ = ["Conversation", "Evaluation", "Piece", "Report", "evaluate", "evaluate_with_report", "explain",
+           "__version__"]
+
+class Piece(NamedTuple):
+    text: str | bytes
+    begin: int
+    end: int
+    kind: Literal["number", "word", "comment", "note", "end word", "skipped"]
+    op: int | None
+    value: Fraction | None
+    depth: int
+    report: Report
+    evaluated: bool
+
+def explain(text: str | bytes | bytearray | memoryview, *, step_limit: int = 0) -> list[Piece]: ...

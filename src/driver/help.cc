@@ -13,6 +13,8 @@ TEKU_STARTUP_CODE StartOption StartOptionOf(std::string_view first_argument) {
       return StartOption::kHelp;
     case 2:
       return StartOption::kVersion;
+    case 3:
+      return StartOption::kExplain;
     default:
       return StartOption::kNone;
   }
@@ -39,6 +41,7 @@ bool WriteStartOption(StartOption option, Output& out) {
       WriteVersion(out);
       return true;
     case StartOption::kNone:
+    case StartOption::kExplain:
       break;
   }
   return false;

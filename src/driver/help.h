@@ -10,17 +10,19 @@ namespace teku {
 
 inline constexpr std::string_view kHelpOptions = "-h,-H,/h,/H,?,-?,/?,help";
 // The GNU long options; like the others, only a whole first argument counts.
-inline constexpr std::string_view kLongOptions = "--help,--version";
+inline constexpr std::string_view kLongOptions = "--help,--version,--explain";
 
-// What the first argument asks for before any evaluation.
-enum class StartOption { kNone, kHelp, kVersion };
+// What the first argument asks for before any evaluation. kExplain: the
+// text that follows is evaluated with its explanation (driver/explain_run.h).
+enum class StartOption { kNone, kHelp, kVersion, kExplain };
 
 StartOption StartOptionOf(std::string_view first_argument);
 // The six help lines, each followed by an empty line.
 void WriteHelp(Output& out);
 // The line "teku <version>", the version of the build.
 void WriteVersion(Output& out);
-// Writes what the option asks for; false for kNone, which writes nothing.
+// Writes what the option asks for; false for kNone and kExplain, which
+// write nothing here.
 bool WriteStartOption(StartOption option, Output& out);
 
 }  // namespace teku

@@ -1,4 +1,6 @@
 // teku: a calculator in Reverse Polish Notation whose input is Japanese text.
+#include <libintl.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -8,10 +10,12 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/run.h"
 #include "operations/mpfr_memory.h"
+#include "text/encoding.h"
 
 namespace {
 
@@ -34,15 +38,46 @@ void ReportFailure(const char* reason, size_t size) {
   _exit(1);
 }
 
+// The reason of a failed standard stream in the language of the locale's
+// messages: RunProgram gives strerror's text in the C locale, and the
+// stream still holds its errno. The locale is set only now, and only
+// LC_MESSAGES of it: a run that succeeds looks up no locale, and numbers,
+// character classes and encodings stay those of the C locale, which teku's
+// own code relies on. The C library's messages are asked for in UTF-8,
+// whatever the locale's codeset (they need no LC_CTYPE so), and converted
+// for a Shift-JIS locale.
+void InLocaleLanguage(std::string& error, const teku::Output& out, const teku::LineReader& input) {
+  const std::pair<const char*, int> streams[] = {{"standard output: ", out.error()},
+                                                 {"standard input: ", input.error()}};
+  for (auto [prefix, err] : streams) {
+    if (err == 0 || error.rfind(prefix, 0) != 0) continue;
+    try {
+      setlocale(LC_MESSAGES, "");
+      bind_textdomain_codeset("libc", "UTF-8");
+      std::string reason = std::string(prefix) + std::strerror(err);
+      if (teku::LocaleEncoding() == teku::Encoding::kShiftJis && teku::IsValidUtf8(reason))
+        reason = teku::Utf8ToCp932(reason);
+      error = std::move(reason);
+    } catch (...) {
+      // The reason as it was.
+    }
+    return;
+  }
+}
+
 int Run(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   teku::LineReader input(0);
   // Typed lines are edited with readline; redirected input is read as it is.
-  if (args.empty() && isatty(0)) input.UseTerminal();
+  bool reads_lines = args.empty() || (args.size() == 1 && args[0] == "--explain");
+  if (reads_lines && isatty(0)) input.UseTerminal();
   teku::Output out(1, teku::LocaleEncoding());
   std::string error;
   int status = teku::RunProgram(args, input, out, error);
-  if (status != 0) ReportFailure(error.data(), error.size());
+  if (status != 0) {
+    InLocaleLanguage(error, out, input);
+    ReportFailure(error.data(), error.size());
+  }
   return status;
 }
 

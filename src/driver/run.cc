@@ -8,6 +8,7 @@
 #include "driver/blocks.h"
 #include "driver/decode.h"
 #include "driver/evaluate.h"
+#include "driver/explain_run.h"
 #include "driver/help.h"
 #include "driver/stop_hint.h"
 #include "text/line_buffer.h"
@@ -44,6 +45,7 @@ TEKU_STARTUP_CODE void EvaluateArgument(RunState& run, std::string_view arg, std
 LinesEnd ReadLines(RunState& run, LineReader& input, std::string& storage) {
   Output& out = run.out;
   StopHint hint = StopHintFor(input);
+  NoteStart(hint, out);
   for (;;) {
     NoteStop(hint, run.stop, out);
     // Whatever the last line wrote is shown before waiting for the next.
@@ -88,7 +90,10 @@ namespace {
 
 TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& args, LineReader& input, Output& out,
                                std::string& error) {
-  if (WriteStartOption(StartOptionOf(args.empty() ? std::string_view() : args[0]), out)) {
+  StartOption option = StartOptionOf(args.empty() ? std::string_view() : args[0]);
+  if (option == StartOption::kExplain)
+    return RunExplained(std::vector<std::string_view>(args.begin() + 1, args.end()), input, out, error);
+  if (WriteStartOption(option, out)) {
     if (!out.Flush()) {
       error = StreamError("standard output", out.error());
       return 1;

@@ -8,10 +8,13 @@
 // for NaNs. Only canonical encodings are made or expected (a normal number
 // has bit 63 set, a subnormal or zero has exponent field 0 and bit 63 clear).
 //
-// The hot paths (both operands normal, result normal) are inline; zeros,
-// subnormals, infinities, NaNs and results outside the normal range go to
-// cold functions kept out of line. Everything but the square root is
-// constexpr, so that constants can be computed by the compiler.
+// The hot paths (both operands normal, result normal) are inlined, always:
+// on wasm32 a SoftExtended passed to or returned from a function goes
+// through memory. Zeros, subnormals, infinities, NaNs and results outside
+// the normal range go to cold functions kept out of line, which for the
+// same reason take their operands as plain integers. Everything but the
+// square root is constexpr, so that constants can be computed by the
+// compiler.
 //
 // Needs unsigned __int128: GCC and Clang have it on 64-bit targets and, with
 // Clang (emscripten's compiler among them), on wasm32 as well.
@@ -28,6 +31,20 @@
 
 #if !defined(__SIZEOF_INT128__)
 #error "SoftExtended needs unsigned __int128 (GCC or Clang)"
+#endif
+
+// wasm32 has neither a 64 × 64 → 128-bit multiplication nor a 128 ÷ 64-bit
+// division, and the compiler's 128-bit ones are library calls there: the
+// hot paths then build products from 32-bit halves and quotients by long
+// division in 32-bit digits. Defining TEKU_SOFT_EXTENDED_NARROW as 1 selects
+// these forms on any target, so that they can be checked against the x87
+// unit too.
+#if !defined(TEKU_SOFT_EXTENDED_NARROW)
+#if defined(__wasm__)
+#define TEKU_SOFT_EXTENDED_NARROW 1
+#else
+#define TEKU_SOFT_EXTENDED_NARROW 0
+#endif
 #endif
 
 namespace teku {
@@ -75,23 +92,29 @@ class SoftExtended {
     return ToUnsigned<unsigned long long>();
   }
 
-  friend constexpr SoftExtended operator+(SoftExtended x, SoftExtended y) noexcept {
+  [[gnu::always_inline]] friend constexpr SoftExtended operator+(SoftExtended x,
+                                                                  SoftExtended y) noexcept {
     return Add(x, y, 0);
   }
-  friend constexpr SoftExtended operator-(SoftExtended x, SoftExtended y) noexcept {
+  [[gnu::always_inline]] friend constexpr SoftExtended operator-(SoftExtended x,
+                                                                  SoftExtended y) noexcept {
     return Add(x, y, kSignBit);
   }
-  friend constexpr SoftExtended operator*(SoftExtended x, SoftExtended y) noexcept {
+  [[gnu::always_inline]] friend constexpr SoftExtended operator*(SoftExtended x,
+                                                                  SoftExtended y) noexcept {
     if (IsOrdinary(x) && IsOrdinary(y)) [[likely]] {
       return Multiply(Sign(x) ^ Sign(y), Field(x), x.significand_, Field(y), y.significand_);
     }
-    return MultiplySpecial(x, y);
+    return Settled(
+        MultiplySpecial(x.sign_exponent_, x.significand_, y.sign_exponent_, y.significand_));
   }
-  friend constexpr SoftExtended operator/(SoftExtended x, SoftExtended y) noexcept {
+  [[gnu::always_inline]] friend constexpr SoftExtended operator/(SoftExtended x,
+                                                                  SoftExtended y) noexcept {
     if (IsOrdinary(x) && IsOrdinary(y)) [[likely]] {
       return Divide(Sign(x) ^ Sign(y), Field(x), x.significand_, Field(y), y.significand_);
     }
-    return DivideSpecial(x, y);
+    return Settled(
+        DivideSpecial(x.sign_exponent_, x.significand_, y.sign_exponent_, y.significand_));
   }
   // The sign changes on every value, NaNs included (as FCHS does), and a
   // signalling NaN stays signalling.
@@ -142,6 +165,13 @@ class SoftExtended {
   static constexpr bool IsOrdinary(SoftExtended x) {
     return static_cast<uint16_t>(Field(x) - 1) < kMaxField - 1;
   }
+  // The result of a cold function, passed on word by word. On wasm32 a
+  // SoftExtended is returned through memory; returned as it is, the cold
+  // function's object would become the one the hot path's result goes to
+  // as well, and that result would pass through memory.
+  static constexpr SoftExtended Settled(SoftExtended v) {
+    return FromBits(v.sign_exponent_, v.significand_);
+  }
   static constexpr bool IsNan(SoftExtended x) {
     return Field(x) == kMaxField && (x.significand_ << 1) != 0;
   }
@@ -177,6 +207,80 @@ class SoftExtended {
     return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(v));
   }
 
+  // The hot paths keep clear of the 128-bit operations that are library
+  // calls on a 32-bit target such as wasm32: a product of two 64-bit
+  // integers (MultiplyWide), a division (DivideWide) and a shift by a
+  // variable count (ShiftLeftWide). Additions, subtractions, comparisons and
+  // shifts by constants of unsigned __int128 are inline everywhere.
+
+  // The 128-bit product of two 64-bit integers. With TEKU_SOFT_EXTENDED_NARROW
+  // (wasm32, which has no 64 × 64 → 128-bit multiplication) four products of
+  // 32-bit halves, each exact in 64 bits, cost less than the library's
+  // general 128 × 128-bit multiplication.
+  static constexpr U128 MultiplyWide(uint64_t a, uint64_t b) {
+#if TEKU_SOFT_EXTENDED_NARROW
+    const uint64_t a0 = static_cast<uint32_t>(a), a1 = a >> 32;
+    const uint64_t b0 = static_cast<uint32_t>(b), b1 = b >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    // The middle column: below 3 · 2^32, so its carry fits as well.
+    const uint64_t middle = (p00 >> 32) + static_cast<uint32_t>(p01) + static_cast<uint32_t>(p10);
+    const uint64_t high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+    const uint64_t low = (middle << 32) | static_cast<uint32_t>(p00);
+    return (U128{high} << 64) | low;
+#else
+    return U128{a} * b;
+#endif
+  }
+
+  // (high, low) shifted left by 0 < shift < 128 places, in 64-bit shifts.
+  static constexpr void ShiftLeftWide(uint64_t& high, uint64_t& low, int shift) {
+    if (shift >= 64) {
+      high = low << (shift - 64);
+      low = 0;
+    } else {
+      high = (high << shift) | (low >> (64 - shift));
+      low <<= shift;
+    }
+  }
+
+  // floor(u · 2^64 / v) and the remainder, for u < v and v ≥ 2^63 (so that
+  // the quotient fits 64 bits): long division in two 32-bit digits, each
+  // estimated by a 64 ÷ 32-bit division of the partial remainder by v's top
+  // half. With v normalized the estimate is at most two too large, and
+  // comparing the estimate's product with v's low half against what is left
+  // of the partial remainder (both below 2^64) corrects it before it is
+  // used (Knuth's algorithm D, step D3). Each partial remainder is below v,
+  // so it and the product subtracted from it agree in their low 64 bits.
+  //
+  // Without TEKU_SOFT_EXTENDED_NARROW it is the compiler's 128-bit division,
+  // which for u < v comes down to a single 128 ÷ 64-bit division where the
+  // processor has one (x86-64): faster there than two 64-bit divisions.
+  static constexpr uint64_t DivideWide(uint64_t u, uint64_t v, uint64_t& remainder) {
+#if !TEKU_SOFT_EXTENDED_NARROW
+    const uint64_t quotient = static_cast<uint64_t>((U128{u} << 64) / v);
+    remainder = 0 - quotient * v;  // u · 2^64 − quotient · v, below 2^64
+    return quotient;
+#else
+    const uint64_t v_high = v >> 32, v_low = static_cast<uint32_t>(v);
+    const auto digit = [v, v_high, v_low](uint64_t partial, uint64_t& next) {
+      // The digit of (partial · 2^32) / v, partial < v.
+      uint64_t q = partial / v_high;
+      uint64_t r = partial - q * v_high;
+      while (q >> 32 || q * v_low > r << 32) {
+        --q;
+        r += v_high;
+        if (r >> 32) break;  // r · 2^32 now exceeds any product q · v_low
+      }
+      next = (partial << 32) - q * v;
+      return q;
+    };
+    uint64_t partial = 0;
+    const uint64_t q1 = digit(u, partial);
+    const uint64_t q0 = digit(partial, remainder);
+    return (q1 << 32) | q0;
+#endif
+  }
+
   // A finite nonzero operand as a field and a significand with bit 63 set; a
   // subnormal is normalized, its field going to 0 or below.
   static constexpr void Unpack(SoftExtended x, int32_t& field, uint64_t& significand) {
@@ -198,7 +302,8 @@ class SoftExtended {
 
   // The same with sig given as its halves: kept, the 64 bits that stay,
   // and rest, the 64 below the last of them.
-  static constexpr SoftExtended Round(uint16_t sign, int32_t field, uint64_t kept, uint64_t rest) {
+  [[gnu::always_inline]] static constexpr SoftExtended Round(uint16_t sign, int32_t field,
+                                                             uint64_t kept, uint64_t rest) {
     if (field >= 1 && field < kMaxField) [[likely]] {
       // The top bit of rest is the guard bit (half a unit), the others only
       // matter as nonzero (sticky). Up above half; at exactly half only
@@ -212,7 +317,7 @@ class SoftExtended {
       }
       return FromBits(static_cast<uint16_t>(sign | field), kept);
     }
-    return RoundOutside(sign, field, (U128{kept} << 64) | rest);
+    return Settled(RoundOutside(sign, field, (U128{kept} << 64) | rest));
   }
 
   [[gnu::cold, gnu::noinline]] static constexpr SoftExtended RoundOutside(uint16_t sign,
@@ -239,16 +344,19 @@ class SoftExtended {
 
   // x + y, or x − y with flip = kSignBit: the sign of y is flipped here and
   // not before, since a NaN y comes back with its own sign.
-  static constexpr SoftExtended Add(SoftExtended x, SoftExtended y, uint16_t flip) {
+  [[gnu::always_inline]] static constexpr SoftExtended Add(SoftExtended x, SoftExtended y,
+                                                           uint16_t flip) {
     if (IsOrdinary(x) && IsOrdinary(y)) [[likely]] {
       return AddFinite(Sign(x), Field(x), x.significand_, Sign(y) ^ flip, Field(y),
                        y.significand_);
     }
-    return AddSpecial(x, y, flip);
+    return Settled(
+        AddSpecial(x.sign_exponent_, x.significand_, y.sign_exponent_, y.significand_, flip));
   }
 
-  static constexpr SoftExtended AddFinite(uint16_t sign_a, int32_t field_a, uint64_t a_sig,
-                                          uint16_t sign_b, int32_t field_b, uint64_t b_sig) {
+  [[gnu::always_inline]] static constexpr SoftExtended AddFinite(uint16_t sign_a, int32_t field_a,
+                                                                 uint64_t a_sig, uint16_t sign_b,
+                                                                 int32_t field_b, uint64_t b_sig) {
     // The larger magnitude first, so that a difference is never negative.
     if (field_a < field_b || (field_a == field_b && a_sig < b_sig)) {
       std::swap(sign_a, sign_b);
@@ -276,10 +384,13 @@ class SoftExtended {
       const U128 difference = (U128{a_sig} << 64) - ((U128{b_high} << 64) | below);
       // Exact cancellation gives +0 when rounding to nearest, whatever the signs.
       if (difference == 0) return SoftExtended();
+      uint64_t kept = static_cast<uint64_t>(difference >> 64);
+      uint64_t rest = static_cast<uint64_t>(difference);
       const int shift = CountLeadingZeros(difference);
-      return Round(sign_a, field_a - shift, difference << shift);
+      if (shift != 0) ShiftLeftWide(kept, rest, shift);
+      return Round(sign_a, field_a - shift, kept, rest);
     }
-    return AddFar(sign_a, sign_b, field_a, a_sig, b_sig, distance);
+    return Settled(AddFar(sign_a, sign_b, field_a, a_sig, b_sig, distance));
   }
 
   // Operands 64 or more places apart (rare in practice): b lies wholly
@@ -306,9 +417,11 @@ class SoftExtended {
     return Round(sign_a, field_a + 1 - shift, difference << shift);
   }
 
-  [[gnu::cold, gnu::noinline]] static constexpr SoftExtended AddSpecial(SoftExtended x,
-                                                                        SoftExtended y,
-                                                                        uint16_t flip) {
+  [[gnu::cold, gnu::noinline]] static constexpr SoftExtended AddSpecial(
+      uint16_t x_sign_exponent, uint64_t x_significand, uint16_t y_sign_exponent,
+      uint64_t y_significand, uint16_t flip) {
+    const SoftExtended x = FromBits(x_sign_exponent, x_significand);
+    const SoftExtended y = FromBits(y_sign_exponent, y_significand);
     if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
     const uint16_t sign_x = Sign(x), sign_y = Sign(y) ^ flip;
     if (IsInf(x)) return IsInf(y) && sign_x != sign_y ? DefaultNan() : x;
@@ -326,18 +439,24 @@ class SoftExtended {
     return AddFinite(sign_x, field_x, x_sig, sign_y, field_y, y_sig);
   }
 
-  static constexpr SoftExtended Multiply(uint16_t sign, int32_t field_x, uint64_t x_sig,
-                                         int32_t field_y, uint64_t y_sig) {
+  [[gnu::always_inline]] static constexpr SoftExtended Multiply(uint16_t sign, int32_t field_x,
+                                                                uint64_t x_sig, int32_t field_y,
+                                                                uint64_t y_sig) {
     // Two significands in [2^63, 2^64) multiply to [2^126, 2^128): exact in
     // 128 bits, and at most one bit of normalization.
-    const U128 product = U128{x_sig} * y_sig;
+    const U128 product = MultiplyWide(x_sig, y_sig);
+    const uint64_t high = static_cast<uint64_t>(product >> 64);
+    const uint64_t low = static_cast<uint64_t>(product);
     const int32_t field = field_x + field_y - kBias;
-    if (product >> 127) return Round(sign, field + 1, product);
-    return Round(sign, field, product << 1);
+    if (high >> 63) return Round(sign, field + 1, high, low);
+    return Round(sign, field, (high << 1) | (low >> 63), low << 1);
   }
 
-  [[gnu::cold, gnu::noinline]] static constexpr SoftExtended MultiplySpecial(SoftExtended x,
-                                                                             SoftExtended y) {
+  [[gnu::cold, gnu::noinline]] static constexpr SoftExtended MultiplySpecial(
+      uint16_t x_sign_exponent, uint64_t x_significand, uint16_t y_sign_exponent,
+      uint64_t y_significand) {
+    const SoftExtended x = FromBits(x_sign_exponent, x_significand);
+    const SoftExtended y = FromBits(y_sign_exponent, y_significand);
     if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
     const uint16_t sign = Sign(x) ^ Sign(y);
     const bool zero_x = x.significand_ == 0, zero_y = y.significand_ == 0;
@@ -350,29 +469,36 @@ class SoftExtended {
     return Multiply(sign, field_x, x_sig, field_y, y_sig);
   }
 
-  static constexpr SoftExtended Divide(uint16_t sign, int32_t field_x, uint64_t x_sig,
-                                       int32_t field_y, uint64_t y_sig) {
-    const U128 dividend = U128{x_sig} << 64;
-    const U128 quotient = dividend / y_sig;  // x_sig / y_sig · 2^64, in (2^63, 2^65)
-    // The remainder is below y_sig, so its low 64 bits are all of it.
-    const uint64_t remainder =
-        static_cast<uint64_t>(dividend) - static_cast<uint64_t>(quotient) * y_sig;
-    const int32_t field = field_x - field_y + kBias;
-    if (quotient >> 64) {
+  [[gnu::always_inline]] static constexpr SoftExtended Divide(uint16_t sign, int32_t field_x,
+                                                              uint64_t x_sig, int32_t field_y,
+                                                              uint64_t y_sig) {
+    // x_sig / y_sig · 2^64 lies in (2^63, 2^65). From x_sig ≥ y_sig on it has
+    // 65 bits, the first of them 1, and the rest is the quotient of what
+    // remains, x_sig − y_sig < y_sig: every division below divides a number
+    // smaller than the divisor, and the remainder is the one of the whole.
+    const bool above = x_sig >= y_sig;
+    uint64_t remainder = 0;
+    uint64_t kept = DivideWide(above ? x_sig - y_sig : x_sig, y_sig, remainder);
+    uint64_t rest = 0;
+    if (above) {
       // 65 quotient bits: the last is the guard bit; a nonzero remainder is
       // the sticky bit.
-      return Round(sign, field, (quotient << 63) | U128{remainder != 0});
+      rest = (kept << 63) | uint64_t{remainder != 0};
+      kept = kIntegerBit | (kept >> 1);
+    } else {
+      // 64 quotient bits: the guard bit is whether the remainder is at least
+      // half the divisor, the sticky bit whether it is anything but 0 or half.
+      const uint64_t to_next = y_sig - remainder;
+      rest = remainder >= to_next ? kHalf | (remainder != to_next) : uint64_t{remainder != 0};
     }
-    // 64 quotient bits: the guard bit is whether the remainder is at least
-    // half the divisor, the sticky bit whether it is anything but 0 or half.
-    const uint64_t to_next = y_sig - remainder;
-    const uint64_t rest =
-        remainder >= to_next ? kHalf | (remainder != to_next) : uint64_t{remainder != 0};
-    return Round(sign, field - 1, (quotient << 64) | rest);
+    return Round(sign, field_x - field_y + kBias - 1 + static_cast<int32_t>(above), kept, rest);
   }
 
-  [[gnu::cold, gnu::noinline]] static constexpr SoftExtended DivideSpecial(SoftExtended x,
-                                                                           SoftExtended y) {
+  [[gnu::cold, gnu::noinline]] static constexpr SoftExtended DivideSpecial(
+      uint16_t x_sign_exponent, uint64_t x_significand, uint16_t y_sign_exponent,
+      uint64_t y_significand) {
+    const SoftExtended x = FromBits(x_sign_exponent, x_significand);
+    const SoftExtended y = FromBits(y_sign_exponent, y_significand);
     if (IsNan(x) || IsNan(y)) return PropagateNan(x, y);
     const uint16_t sign = Sign(x) ^ Sign(y);
     const bool zero_x = x.significand_ == 0, zero_y = y.significand_ == 0;
@@ -506,7 +632,7 @@ class SoftExtended {
   }
 
   // floor(√radicand), radicand in [2^126, 2^128), and radicand − floor².
-  static uint64_t SquareRoot(U128 radicand, U128& remainder) {
+  [[gnu::always_inline]] static uint64_t SquareRoot(U128 radicand, U128& remainder) {
     // A double square root of the top 64 bits is within about 2^12 of the
     // root; one Newton step on the residue, in double, brings it within one
     // (the step's own error is about (2^12)² / 2^64); exact steps settle it.
@@ -518,10 +644,11 @@ class SoftExtended {
     uint64_t root = static_cast<uint64_t>(static_cast<int64_t>(estimate * 0.5)) << 1;
     // 1 / (2 root), computed while the residue is.
     const double half_reciprocal = 0.5 / estimate;
-    const S128 residue = static_cast<S128>(radicand - U128{root} * root);  // |residue| < 2^78
+    // |residue| < 2^78
+    const S128 residue = static_cast<S128>(radicand - MultiplyWide(root, root));
     root += static_cast<uint64_t>(static_cast<int64_t>(
         static_cast<double>(static_cast<int64_t>(residue >> 16)) * 0x1p16 * half_reciprocal));
-    U128 square = U128{root} * root;
+    U128 square = MultiplyWide(root, root);
     while (square > radicand) {  // (r − 1)² = r² − 2r + 1
       square -= 2 * U128{root} - 1;
       --root;
@@ -534,12 +661,15 @@ class SoftExtended {
     return root;
   }
 
-  static SoftExtended Sqrt(int32_t field, uint64_t significand) {
+  [[gnu::always_inline]] static SoftExtended Sqrt(int32_t field, uint64_t significand) {
     // x = significand · 2^(t − 63), t = field − 16383. Shifted by 64 bits when
     // t is odd and 63 when even, the radicand has an even exponent left and a
     // root in [2^63, 2^64): the root's field is floor(t / 2) + 16383.
     const int32_t t = field - kBias;
-    const U128 radicand = U128{significand} << (63 + (t & 1));
+    // The halves are shifted by 0 or 1 place: a 128-bit shift by a count
+    // only known at run time would be a library call on wasm32.
+    const uint64_t odd = static_cast<uint64_t>(t & 1);
+    const U128 radicand = (U128{significand >> (1 - odd)} << 64) | (significand << 63 << odd);
     U128 remainder = 0;
     const uint64_t root = SquareRoot(radicand, remainder);
     // √radicand lies above root + 1/2 when radicand − root² > root (both sides
@@ -550,15 +680,17 @@ class SoftExtended {
     return FromBits(static_cast<uint16_t>((t >> 1) + kBias), root + (remainder > root));
   }
 
-  [[gnu::cold, gnu::noinline]] static SoftExtended SqrtSpecial(SoftExtended x) {
+  [[gnu::cold, gnu::noinline]] static SoftExtended SqrtSpecial(uint16_t sign_exponent,
+                                                                uint64_t significand) {
+    const SoftExtended x = FromBits(sign_exponent, significand);
     if (IsNan(x)) return Quiet(x);
     if (x.significand_ == 0) return x;  // √-0 = -0
     if (Sign(x)) return DefaultNan();   // -inf as well
     if (IsInf(x)) return x;
     int32_t field = 0;
-    uint64_t significand = 0;
-    Unpack(x, field, significand);
-    return Sqrt(field, significand);
+    uint64_t normalized = 0;
+    Unpack(x, field, normalized);
+    return Sqrt(field, normalized);
   }
 
 
@@ -632,7 +764,8 @@ inline SoftExtended sqrt(SoftExtended x) noexcept {
   if (SoftExtended::IsOrdinary(x) && !SoftExtended::Sign(x)) [[likely]] {
     return SoftExtended::Sqrt(SoftExtended::Field(x), x.significand_);
   }
-  return SoftExtended::SqrtSpecial(x);
+  return SoftExtended::Settled(
+      SoftExtended::SqrtSpecial(x.sign_exponent_, x.significand_));
 }
 
 }  // namespace teku

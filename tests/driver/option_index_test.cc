@@ -37,6 +37,8 @@ TEST(OptionIndex, StartOptions) {
       {"--Version", StartOption::kNone},  {"--version\n", StartOption::kNone},
       {"--", StartOption::kNone},         {"", StartOption::kNone},
       {"--help,--version", StartOption::kNone},
+      {"--explain", StartOption::kExplain}, {"--explain ", StartOption::kNone},
+      {"--EXPLAIN", StartOption::kNone},  {"--explai", StartOption::kNone},
   };
   for (const auto& c : cases) EXPECT_EQ(StartOptionOf(c.arg), c.option) << c.arg;
 }

@@ -24,7 +24,9 @@ all=$(ls "$dir"/*.deb | sort)
 [ "$(printf '%s\n' "$made" | wc -l)" -eq 3 ] || fail "package.sh listed '$made', not three packages"
 
 list=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/teku ./usr/share/man/man1/teku.1.gz ./usr/share/doc/teku/copyright \
+for f in ./usr/bin/teku ./usr/share/man/man1/teku.1.gz ./usr/share/man/ja/man1/teku.1.gz \
+    ./usr/share/doc/teku/examples/shopping.txt ./usr/share/doc/teku/examples/warikan_sjis.expected \
+    ./usr/share/doc/teku/copyright \
     ./usr/share/doc/teku/changelog.Debian.gz ./usr/share/lintian/overrides/teku; do
   printf '%s\n' "$list" | grep -qx "$f" || fail "the package holds no $f"
 done
@@ -54,6 +56,16 @@ grep -q '^License: GPL-3+$' "$x/usr/share/doc/teku/copyright" || fail "the copyr
 
 out=$(LANG=C.UTF-8 "$bin" 3と4をたす)
 [ "$out" = "                 7" ] || fail "packaged teku 3と4をたす wrote '$out'"
+# The Japanese page in a Japanese locale (made for the test in a folder of
+# its own), and the manual's example with the packaged sentence files.
+mkdir -p "$x/locales"
+localedef -i ja_JP -f UTF-8 "$x/locales/ja_JP.UTF-8" 2>/dev/null || fail "localedef ja_JP.UTF-8 (package locales)"
+found=$(LOCPATH=$x/locales LANG=ja_JP.UTF-8 MANPATH=$x/usr/share/man man -w teku)
+[ "$found" = "$x/usr/share/man/ja/man1/teku.1.gz" ] || fail "LANG=ja_JP.UTF-8 man -w teku finds '$found'"
+LOCPATH=$x/locales LANG=ja_JP.UTF-8 MANPATH=$x/usr/share/man man teku 2>/dev/null | grep -q '^読み取りの説明$' ||
+  fail "LANG=ja_JP.UTF-8 man teku does not show the Japanese page"
+out=$(LANG=C.UTF-8 "$bin" < "$x/usr/share/doc/teku/examples/shopping.txt" | tail -1)
+[ "$out" = "              1106" ] || fail "the packaged shopping.txt wrote '$out'"
 out=$("$bin" --version)
 [ "$out" = "teku $version" ] || fail "packaged teku --version wrote '$out'"
 

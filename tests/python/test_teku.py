@@ -146,6 +146,58 @@ def test_stubs_name_what_the_module_has():
     assert teku.__version__ == os.environ["TEKU_VERSION"]
 
 
+NONE = teku.Report.NONE
+
+
+@pytest.mark.parametrize(
+    "text,expected",
+    [("3と4をプラス", [("3", "number", 3, 1, NONE), ("と", "skipped", None, 0, NONE), ("4", "number", 4, 2, NONE),
+                      ("を", "skipped", None, 0, NONE), ("プラス", "skipped", None, 0, NONE)]),
+     ("1を3でわる", [("1", "number", 1, 1, NONE), ("を", "skipped", None, 0, NONE), ("3", "number", 3, 2, NONE),
+                    ("で", "skipped", None, 0, NONE), ("わる", "word", None, 1, NONE)]),
+     ("たす 5", [("たす", "word", None, 0, teku.Report.EMPTY_STACK), (" ", "skipped", None, 0, NONE),
+                ("5", "number", None, 0, NONE)]),
+     ("1 全表示 2", [("1", "number", 1, 1, NONE), (" ", "skipped", None, 0, NONE),
+                   ("全表示", "word", None, 1, teku.Report.SHOW_ALL), (" ", "skipped", None, 0, NONE),
+                   ("2", "number", None, 0, NONE)])],
+)
+def test_explain_gives_the_pieces(text, expected):
+    pieces = teku.explain(text)
+    assert [(p.text, p.kind, p.value, p.depth, p.report) for p in pieces] == expected
+    assert all(text[p.begin:p.end] == p.text for p in pieces)
+    # After the piece that stopped the evaluation nothing is evaluated.
+    stop = next((i for i, p in enumerate(pieces) if p.report != NONE), len(pieces) - 1)
+    assert [p.evaluated for p in pieces] == [True] * (stop + 1) + [False] * (len(pieces) - stop - 1)
+
+
+def test_explain_keeps_the_step_limit():
+    pieces = teku.explain("2147483647複写組合せ", step_limit=1000)
+    assert pieces[-1].kind == "word" and pieces[-1].report == teku.Report.LIMIT
+
+
+def test_explain_words_and_exact_values():
+    pieces = teku.explain("0.1 円周率 たす")
+    c = teku.Conversation()
+    c.feed("0.1")
+    assert pieces[0].value == c.stack_exact[0]
+    assert [p.op for p in pieces if p.kind == "word"] == [25, 1]  # 円周率, たす
+    assert isinstance(pieces[0], teku.Piece)
+
+
+def test_explain_bytes_gives_byte_offsets():
+    pieces = teku.explain(SJIS_ADD)
+    assert [(p.text, p.begin, p.end) for p in pieces] == [
+        (b"3", 0, 1), ("と".encode("cp932"), 1, 3), (b"4", 3, 4), ("を".encode("cp932"), 4, 6),
+        ("たす".encode("cp932"), 6, 10)]
+
+
+@pytest.mark.parametrize("text", ["3と4をプラス", "{税込み}100 表示（小計）8 かけて3をたす", "3をたして4", "1 2 全表示 3"])
+def test_explain_pieces_are_the_rows_of_the_program(text):
+    table = program(["--explain", text]).decode("utf-8").split("── 通常の出力 ──")[0]
+    rows = [line.split("」")[0][1:] for line in table.splitlines()[1:] if line.startswith("「")]
+    assert rows == [p.text for p in teku.explain(text) if p.text.strip(" \u3000")]
+
+
 def readme_block(heading, language):
     text = (pathlib.Path(os.environ["TEKU_SOURCE_DIR"]) / "README.md").read_text()
     section = text.split(f"\n## {heading}\n", 1)[1].split("\n## ", 1)[0]

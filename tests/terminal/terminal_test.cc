@@ -76,8 +76,10 @@ class Terminal {
   // Starts teku on a new pseudo-terminal; false when none can be made.
   // `lang` is the value of LANG, or nullptr for none at all (the C locale).
   // `err` and `out`, when given, are files that standard error and standard
-  // output go to instead of the terminal. teku runs in dir().
-  bool Start(const char* lang = "C.UTF-8", const char* err = nullptr, const char* out = nullptr) {
+  // output go to instead of the terminal. teku runs in dir(), with `arg` as
+  // its one argument when given.
+  bool Start(const char* lang = "C.UTF-8", const char* err = nullptr, const char* out = nullptr,
+             const char* arg = nullptr) {
     char dir[] = "/tmp/teku-terminal-XXXXXX";
     if (mkdtemp(dir) == nullptr) return false;
     home_ = dir;
@@ -106,6 +108,7 @@ class Terminal {
         close(f);
       }
       std::vector<std::string> words = teku::testing::ProgramArgv();
+      if (arg) words.push_back(arg);
       std::vector<char*> argv;
       for (std::string& w : words) argv.push_back(w.data());
       argv.push_back(nullptr);
@@ -287,7 +290,11 @@ TEST(Terminal, FailureStopsEvaluationButNotReading) {
 }
 
 constexpr const char* kTab = "\t";
-constexpr const char* kStopHintUtf8 = "teku: 以降の行は評価されません。終わり か Ctrl-D で終了します。\n";
+constexpr const char* kStopHintUtf8 =
+    "teku: 評価を止めました。以降の行は評価されません。「終わり」または Ctrl-D で終了します。\n";
+constexpr const char* kStopHintStart = "teku: 評価を止めました";
+constexpr const char* kStartLineUtf8 =
+    "teku: 計算する文を 1 行ずつ入力してください。「終わり」または Ctrl-D で終了します。\n";
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -416,7 +423,18 @@ TEST(Terminal, HintOnlyWhenStandardErrorIsATerminal) {
       t.Type(std::string(lines[i]) + kEnter);
     }
     EXPECT_EQ(t.WaitForExit(), 0) << t.output();
-    EXPECT_EQ(Count(Plain(t.output()), kStopHintUtf8), c.hints_on_terminal) << t.output();
+    // The hint says where the report went when standard output is a file;
+    // the start line comes with the hint, on a terminal only.
+    std::string plain = Plain(t.output());
+    EXPECT_EQ(Count(plain, kStopHintStart), c.hints_on_terminal) << plain;
+    EXPECT_EQ(Count(plain, kStartLineUtf8), c.hints_on_terminal) << plain;
+    if (c.hints_on_terminal > 0) {
+      std::string hint = c.out_to_file ? "teku: 評価を止めました（報告はファイル " + out +
+                                             " にあります）。以降の行は評価されません。「終わり」または Ctrl-D "
+                                             "で終了します。\n"
+                                       : std::string(kStopHintUtf8);
+      EXPECT_EQ(Count(plain, hint), 1u) << plain;
+    }
     if (c.err_to_file) {
       EXPECT_EQ(ReadAll(err), "");
     }
@@ -428,6 +446,58 @@ TEST(Terminal, HintOnlyWhenStandardErrorIsATerminal) {
     EXPECT_EQ(Plain(t.output()).find("                 4"), std::string::npos) << t.output();
     fs::remove_all(dir);
   }
+}
+
+// The conversation says at once that it waits for sentences and how to
+// end, before the first line is typed; then it goes on as ever.
+TEST(Terminal, StartLineBeforeTheFirstLine) {
+  Terminal t;
+  START_OR_SKIP(t);
+  ASSERT_TRUE(t.WaitForOutput(kStartLineUtf8)) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_EQ(plain.find(kStartLineUtf8), 0u) << plain;
+  t.Type(std::string("3と4をたす") + kEnter);
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  plain = Plain(t.output());
+  EXPECT_EQ(Count(plain, kStartLineUtf8), 1u) << plain;
+  EXPECT_NE(plain.find("\n                 7\n"), std::string::npos) << plain;
+}
+
+// In a Shift-JIS locale both lines are Shift-JIS. (The line typed is ASCII:
+// readline reads other bytes as meta keys where the locale is not installed.)
+TEST(Terminal, LinesInTheLocaleEncoding) {
+  Terminal t;
+  if (!t.Start("ja_JP.SJIS")) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_TRUE(t.WaitForLine(1)) << t.output();
+  t.Type(std::string("-") + kEnter);  // a sign without digits: a report
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type("\x04");
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_EQ(Count(plain, "teku: \x8C\x76\x8E\x5A\x82\xB7\x82\xE9"), 1u) << plain;  // teku: 計算する
+  EXPECT_EQ(Count(plain, "teku: \x95\x5D\x89\xBF\x82\xF0"), 1u) << plain;          // teku: 評価を
+}
+
+// teku --explain at a terminal reads typed lines as conversation mode does,
+// with readline, and explains each line once it is typed.
+TEST(Terminal, ExplainReadsTypedLines) {
+  Terminal t;
+  if (!t.Start("C.UTF-8", nullptr, nullptr, "--explain")) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_TRUE(t.WaitForLine(1)) << t.output();
+  t.Type(std::string("3と4をプラス") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput("「プラス」  読み飛ばし")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("たす たす") + kEnter);  // 7, then たす on one value
+  ASSERT_TRUE(t.WaitForOutput("報告「スタックが空です」")) << t.output();
+  t.Type("\x04");
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_EQ(Count(plain, kStartLineUtf8), 1u) << plain;
+  EXPECT_EQ(Count(plain, kStopHintUtf8), 1u) << plain;
+  EXPECT_NE(plain.find("── 1 行目 ──\n"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("── 通常の出力 ──\nスタックが空です\n"), std::string::npos) << plain;
 }
 
 }  // namespace

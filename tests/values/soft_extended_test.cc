@@ -128,6 +128,28 @@ const BinaryCase kBinaryCases[] = {
     {"(2 - 2^-63) / (1 + 2^-32): a remainder breaks the tie up", Op::kDiv,
      {0x3FFF, 0xFFFFFFFFFFFFFFFF}, {0x3FFF, 0x8000000100000000}, {0x3FFF, 0xFFFFFFFE00000003}},
     {"-1/-0.5", Op::kDiv, kMinusOne, {0xBFFE, 0x8000000000000000}, kTwo},
+    // Divisors whose low half is nearly all ones: in a long division by
+    // 32-bit digits each digit's first estimate is then too large, by up to
+    // two, and its corrections must stop where they should.
+    {"long division: both digits two too large", Op::kDiv, {0x3FFF, 0xB59C2184C9A937A6},
+     {0x3FFF, 0xC647CAF7FFFFFFFF}, {0x3FFE, 0xEA7A04E0F9CE7761}},
+    {"long division: first digit one, second two too large", Op::kDiv,
+     {0x3FFF, 0xCCD3EE68AF7B6245}, {0x3FFF, 0x8BB43BA6FFFFFFFA}, {0x3FFF, 0xBBAAFCC67FC39DCA}},
+    {"long division: first digit two, second one too large", Op::kDiv,
+     {0x3FFF, 0xF30B9D633CABB682}, {0x3FFF, 0x891DAEF4FFFFFFFF}, {0x3FFF, 0xE2E3092EF3D7E258}},
+    {"long division: only the second digit, two too large", Op::kDiv,
+     {0x3FFF, 0x9E7C94EF81DE8EB8}, {0x3FFF, 0x95DEFF30FFFFFFF2}, {0x3FFF, 0x875BB7D6DF39860E}},
+    {"long division: only the first digit, two too large", Op::kDiv,
+     {0x3FFF, 0x8C2CC63CD32C2B4B}, {0x3FFF, 0x8DB166B8FFFFFFFF}, {0x3FFE, 0xFD41DBD576BD1B31}},
+    {"long division: one too large in each digit", Op::kDiv, {0x3FFF, 0xFBB861133266AA3B},
+     {0x3FFF, 0xFBF9AB1AFFFFFFF4}, {0x3FFE, 0xFFBDAB0036060F94}},
+    {"long division: a correction that leaves the digit's remainder at 2^32 or more",
+     Op::kDiv, {0x3FFF, 0x862E3FE8A6A3A450}, {0x3FFF, 0xA9735A1CFFFFFE6B},
+     {0x3FFE, 0xCAB7264A5F769368}},
+    {"a dividend one unit above the divisor", Op::kDiv, {0x3FFF, 0xC647CAF800000000},
+     {0x3FFF, 0xC647CAF7FFFFFFFF}, {0x3FFF, 0x8000000000000001}},
+    {"a dividend one unit below the divisor", Op::kDiv, {0x3FFF, 0xC647CAF7FFFFFFFE},
+     {0x3FFF, 0xC647CAF7FFFFFFFF}, {0x3FFE, 0xFFFFFFFFFFFFFFFF}},
     // The overflow threshold.
     {"max + half an ulp: tie, up to infinity", Op::kAdd, kMax, {0x7FBE, 0x8000000000000000},
      kInf},
