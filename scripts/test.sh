@@ -2,8 +2,10 @@
 # Installs what is missing, builds, and runs every test: the suite, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, a short
 # fuzzing run, the suite with the soft backend of Extended (build-soft/)
-# and a differential run of its program against the x87 one, and the
-# aarch64 cross build with its suite under qemu (scripts/cross.sh). Prints
+# and a differential run of its program against the x87 one, the
+# aarch64 cross build with its suite under qemu (scripts/cross.sh), and the
+# browser build with its tests (scripts/web.sh test) and a differential run
+# of the wasm module against the native program. Prints
 # one line per stage with its seconds, and the totals; the full log of
 # each stage is kept in build/logs/, and the log of a stage that fails is
 # printed. Exits non-zero when any stage fails.
@@ -75,6 +77,12 @@ soft_differential() {
   python3 fuzz/differential.py build/teku build-soft/teku --cases "$diff_cases" --jobs "$jobs" \
     --keep-going
 }
+# The native program and the wasm module (through build-web/teku-node) on
+# the same random inputs.
+web_differential() {
+  python3 fuzz/differential.py build/teku build-web/teku-node --cases "${TEKU_WEB_DIFF_CASES:-2000}" \
+    --jobs "$jobs" --keep-going
+}
 run_ctest() {
   (cd "$1" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j"$jobs")
 }
@@ -138,9 +146,25 @@ if stage deps scripts/deps.sh test; then
   stage cross scripts/cross.sh aarch64
   totals="$totals$(ctest_totals cross)
 "
+  # The browser build: the module's tests in node, the golden cases through
+  # it, the page in headless Chromium; then the module against the native
+  # program on random inputs.
+  if stage web scripts/web.sh test; then
+    totals="${totals}web: $(grep -E '^# (pass|fail) ' "$logs/web.log" | tr '\n' ' ')$(grep -E '^browser test' "$logs/web.log")
+"
+    if [ -x build/teku ]; then
+      stage web-diff web_differential
+      totals="${totals}web-diff: $(grep -E '^[0-9]+ cases' "$logs/web-diff.log" | tail -1)
+"
+    else
+      skip web-diff build
+    fi
+  else
+    skip web-diff web
+  fi
 else
   for s in build ctest asan-build asan-ctest plain-build plain-ctest fuzz soft-build soft-ctest \
-      soft-diff cross; do
+      soft-diff cross web web-diff; do
     skip "$s" deps
   done
 fi
