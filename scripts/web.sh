@@ -5,7 +5,8 @@
 # backend, the JavaScript module and the page (build-web/site/).
 #
 #   scripts/web.sh          build
-#   scripts/web.sh test     build, then the node tests and the browser test
+#   scripts/web.sh test     build, then the byte-wise tests compiled for wasm,
+#                           the node tests and the browser test
 #
 # Installs what is missing (emscripten, binaryen, node, chromium, and the
 # npm packages of web/), as root or with sudo. Nothing is downloaded at run
@@ -22,7 +23,7 @@ mkdir -p "$out" "$deps"
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-packages="emscripten binaryen nodejs npm chromium fonts-ipafont-gothic dpkg-dev cmake ninja-build g++"
+packages="emscripten binaryen nodejs npm chromium fonts-ipafont-gothic dpkg-dev cmake ninja-build g++ googletest"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -83,10 +84,10 @@ if [ ! -x "$generator" ] || [ tools/make_cp932_table.cc -nt "$generator" ]; then
   c++ -std=c++20 -O2 -o "$generator" tools/make_cp932_table.cc
 fi
 
-# ---- teku itself: the library with the soft Extended backend, the portable
-# forms of the byte loops, no readline, no iconv.
+# ---- teku itself: the library with the soft Extended backend, the byte loops
+# in WebAssembly's SIMD, no readline, no iconv.
 emcmake cmake -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEKU_EXTENDED=soft \
-  -DTEKU_SIMD=OFF -DTEKU_READLINE=OFF -DTEKU_ICONV=OFF -DTEKU_CP932_GENERATOR="$generator" \
+  -DTEKU_READLINE=OFF -DTEKU_ICONV=OFF -DTEKU_CP932_GENERATOR="$generator" \
   -DTEKU_STATIC_RUNTIME=OFF -DTEKU_STARTUP_LAYOUT=OFF -DTEKU_BUILD_TESTS=OFF \
   -DMPFR_INCLUDE_DIR="$prefix/include" -DMPFR_LIBRARY="$prefix/lib/libmpfr.a" \
   -DGMP_LIBRARY="$prefix/lib/libgmp.a" >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
@@ -147,6 +148,13 @@ if [ "${1:-}" = "test" ]; then
   if [ ! -d web/node_modules/puppeteer-core ]; then
     (cd web && npm ci --no-audit --no-fund --loglevel=error)
   fi
+  # The byte-wise tests' SIMD128 form against their integer form and their
+  # meaning, compiled for WebAssembly with GoogleTest's own sources.
+  gtest=/usr/src/googletest/googletest
+  mkdir -p "$out/tests"
+  em++ -O2 -std=c++20 -msimd128 -Isrc -I"$gtest/include" -I"$gtest" "$gtest/src/gtest-all.cc" \
+    "$gtest/src/gtest_main.cc" tests/driver/simd_test.cc src/driver/simd.cc -o "$out/tests/simd_test.js"
+  node --no-experimental-fetch "$out/tests/simd_test.js"
   (cd web && node --no-experimental-fetch --test test/)
   node web/browser_test.mjs "$site" "$out"
 fi

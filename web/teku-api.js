@@ -32,12 +32,13 @@ function makeTeku(m) {
   const u16 = (p) => m.HEAPU16[p >>> 1];
   const i32 = (p) => m.HEAP32[p >>> 2];
 
-  // Scratch memory of the call: freed when it returns, whatever happens.
-  function withMemory(bytes, f) {
+  // Scratch memory of the call, cleared unless the call fills it itself:
+  // freed when it returns, whatever happens.
+  function withMemory(bytes, f, clear = true) {
     const p = m._malloc(bytes);
     if (p === 0) throw new RangeError('teku: out of memory');
     try {
-      m.HEAPU8.fill(0, p, p + bytes);
+      if (clear) m.HEAPU8.fill(0, p, p + bytes);
       return f(p);
     } finally {
       m._free(p);
@@ -55,10 +56,15 @@ function makeTeku(m) {
   // Calls f(pointer, length) with `input` copied into wasm memory.
   function withInput(input, f) {
     const bytes = bytesOf(input);
-    return withMemory(bytes.length + 1, (p) => {
-      m.HEAPU8.set(bytes, p);
-      return f(p, bytes.length);
-    });
+    return withMemory(
+      bytes.length + 1,
+      (p) => {
+        m.HEAPU8.set(bytes, p);
+        m.HEAPU8[p + bytes.length] = 0;
+        return f(p, bytes.length);
+      },
+      false,
+    );
   }
 
   function check(status, what) {

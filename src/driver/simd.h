@@ -4,11 +4,12 @@
 // above, is it an LF, could it end a line, what part of a UTF-8 character
 // can it be) and get one bit per byte back: bit k for the byte at p + k.
 //
-// Two forms give the same answers: SSE2 instructions where the compiler
-// targets them (x86), and the same tests on two 64-bit integers (SWAR)
-// everywhere else, for instance aarch64 and WebAssembly. Configuring with
-// -DTEKU_SIMD=OFF (TEKU_SIMD_SCALAR) builds the integer form on x86 too, and
-// on x86 the tests compare the two forms directly. Where the processor has
+// Three forms give the same answers: SSE2 instructions where the compiler
+// targets them (x86), WebAssembly's 128-bit SIMD where the compiler targets
+// it (-msimd128, the browser build), and the same tests on two 64-bit
+// integers (SWAR) everywhere else, for instance aarch64. Configuring with
+// -DTEKU_SIMD=OFF (TEKU_SIMD_SCALAR) builds the integer form there too, and
+// the tests compare each vector form with it directly. Where the processor has
 // AVX2 (asked at run time, HasAvx2), the buffer check of UTF-8 text takes
 // thirty-two bytes at a time (avx2::ClassifyUtf8).
 //
@@ -31,6 +32,13 @@
 #else
 #define TEKU_SIMD_SSE2 0
 #define TEKU_SIMD_AVX2 0
+#endif
+
+#if defined(__wasm_simd128__) && !defined(TEKU_SIMD_SCALAR)
+#define TEKU_SIMD_WASM 1
+#include <wasm_simd128.h>
+#else
+#define TEKU_SIMD_WASM 0
 #endif
 
 namespace teku::simd {
@@ -184,7 +192,49 @@ TEKU_AVX2_FUNCTION [[gnu::always_inline]] inline Utf8Classes ClassifyUtf8(const 
 }  // namespace avx2
 
 using namespace sse2;
-#else
+#endif
+
+#if TEKU_SIMD_WASM
+namespace wasm128 {
+
+[[gnu::always_inline]] inline v128_t Load(const char* p) { return wasm_v128_load(p); }
+[[gnu::always_inline]] inline uint32_t Mask(v128_t v) { return wasm_i8x16_bitmask(v); }
+
+[[gnu::always_inline]] inline uint32_t HighBytes(const char* p) { return Mask(Load(p)); }
+
+[[gnu::always_inline]] inline uint32_t BytesEqual(const char* p, char c) {
+  return Mask(wasm_i8x16_eq(Load(p), wasm_i8x16_splat(c)));
+}
+
+[[gnu::always_inline]] inline uint32_t BytesEqualEither(const char* p, char a, char b) {
+  v128_t w = Load(p);
+  return Mask(wasm_v128_or(wasm_i8x16_eq(w, wasm_i8x16_splat(a)), wasm_i8x16_eq(w, wasm_i8x16_splat(b))));
+}
+
+[[gnu::always_inline]] inline uint32_t BytesAtMost(const char* p, unsigned char limit) {
+  return Mask(wasm_u8x16_le(Load(p), wasm_u8x16_splat(limit)));
+}
+
+[[gnu::always_inline]] inline uint32_t CopyAndHighBytes(char* to, const char* from) {
+  v128_t w = Load(from);
+  wasm_v128_store(to, w);
+  return Mask(w);
+}
+
+// Signed compares, as in sse2::ClassifyUtf8.
+[[gnu::always_inline]] inline Utf8Classes ClassifyUtf8(const char* p) {
+  v128_t v = Load(p);
+  v128_t e1_ef = wasm_v128_andnot(wasm_v128_and(wasm_i8x16_gt(v, wasm_i8x16_splat(-32)), wasm_i8x16_lt(v, wasm_i8x16_splat(-16))),
+                                  wasm_i8x16_eq(v, wasm_i8x16_splat(static_cast<int8_t>(0xED))));
+  return {Mask(v), Mask(wasm_i8x16_lt(v, wasm_i8x16_splat(-64))), Mask(e1_ef)};
+}
+
+}  // namespace wasm128
+
+using namespace wasm128;
+#endif
+
+#if !TEKU_SIMD_SSE2 && !TEKU_SIMD_WASM
 using namespace scalar;
 #endif
 

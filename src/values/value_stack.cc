@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 namespace teku {
@@ -11,6 +12,14 @@ namespace {
 
 constexpr size_t kSlabBytes = ValueStack::kSlabBytes;
 
+#ifdef __EMSCRIPTEN__
+// WebAssembly has one linear memory and no pages to map: emscripten's mmap
+// is malloc followed by clearing the whole range, and it cannot give back
+// part of a mapping. A slab there is plain heap memory, which the stack
+// never reads before writing.
+void* MapSlab() { return std::malloc(kSlabBytes); }
+void UnmapSlab(void* slab) { std::free(slab); }
+#else
 // A slab aligned to its size, so that it can be one huge page; nullptr when
 // the memory cannot be had.
 void* MapSlab() {
@@ -26,6 +35,8 @@ void* MapSlab() {
 #endif
   return slab;
 }
+void UnmapSlab(void* slab) { munmap(slab, kSlabBytes); }
+#endif
 
 }  // namespace
 
@@ -70,7 +81,7 @@ TEKU_STARTUP_CODE void ValueStack::Release(size_t keep) {
   if (blocks_.size() > keep) blocks_.resize(keep);
   size_t slabs = keep > kHeapBlocks ? (keep - kHeapBlocks + kSlabBlocks - 1) / kSlabBlocks : 0;
   while (slabs_.size() > slabs) {
-    munmap(slabs_.back(), kSlabBytes);
+    UnmapSlab(slabs_.back());
     slabs_.pop_back();
   }
 }

@@ -1,6 +1,6 @@
 // The byte-wise block tests (driver/simd.h): each form against the meaning
-// of each test a byte at a time, and on x86 the two forms against each
-// other, over blocks at every alignment, every byte value at every position
+// of each test a byte at a time, and the vector form of the target (SSE2 on
+// x86, SIMD128 in WebAssembly) against the integer form, over blocks at every alignment, every byte value at every position
 // of a block, and texts whose line ends fall on the edges of blocks.
 #include "driver/simd.h"
 
@@ -64,6 +64,11 @@ Masks ByHand(const char* p) {
 TEKU_FORM_MASKS(scalar)
 #if TEKU_SIMD_SSE2
 TEKU_FORM_MASKS(sse2)
+constexpr auto vectorMasks = sse2Masks;
+#endif
+#if TEKU_SIMD_WASM
+TEKU_FORM_MASKS(wasm128)
+constexpr auto vectorMasks = wasm128Masks;
 #endif
 
 std::string Hex(const char* p, size_t n = 16) {
@@ -81,6 +86,9 @@ std::vector<std::pair<const char*, Masks (*)(const char*)>> Forms() {
   std::vector<std::pair<const char*, Masks (*)(const char*)>> forms = {{"scalar", scalarMasks}};
 #if TEKU_SIMD_SSE2
   forms.push_back({"sse2", sse2Masks});
+#endif
+#if TEKU_SIMD_WASM
+  forms.push_back({"wasm128", wasm128Masks});
 #endif
   return forms;
 }
@@ -132,8 +140,8 @@ TEST(Simd, EveryFormGivesTheMeaningOfEachTest) {
   }
 }
 
-#if TEKU_SIMD_SSE2
-TEST(Simd, ScalarFormEqualsSse2OnLinesAcrossBlocks) {
+#if TEKU_SIMD_SSE2 || TEKU_SIMD_WASM
+TEST(Simd, ScalarFormEqualsTheVectorFormOnLinesAcrossBlocks) {
   // Lines of every length up to three blocks, so that their ends (LF, CR,
   // 0x1A) fall on every position, on the first and last byte of a block and
   // just past it; UTF-8 and Shift-JIS text between them.
@@ -150,12 +158,14 @@ TEST(Simd, ScalarFormEqualsSse2OnLinesAcrossBlocks) {
         text += std::string(64, 'b');
         for (size_t at = 0; at + 16 <= text.size(); ++at) {
           const char* p = text.data() + at;
-          ASSERT_EQ(scalarMasks(p), sse2Masks(p))
+          ASSERT_EQ(scalarMasks(p), vectorMasks(p))
               << "line of " << length << " bytes, block at " << at << ": " << Hex(p);
         }
       }
 }
+#endif
 
+#if TEKU_SIMD_SSE2
 // (The form inlines only into code that may use AVX2.)
 TEKU_AVX2_FUNCTION simd::Utf8Classes WideClasses(const char* p) { return simd::avx2::ClassifyUtf8(p); }
 

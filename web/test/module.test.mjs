@@ -124,3 +124,53 @@ test('texts must be strings or bytes', () => {
   assert.throws(() => teku.evaluate(42), TypeError);
   assert.throws(() => new teku.Conversation({ encoding: 'latin1' }), RangeError);
 });
+
+// Memory running out inside the module, driven through the C interface of a
+// module of its own: the output buffer's growth throws std::bad_alloc in
+// C++, which must be caught in wasm (a build without working exceptions
+// aborts here). The lines written before it come back with the report, and
+// the conversation evaluates again after a reset once memory is back.
+test('memory running out in the module is the report, and the module goes on', async () => {
+  const { default: createTekuWasm } = await import(pathToFileURL(path.join(site, 'teku-wasm.mjs')).href);
+  const m = await createTekuWasm({ locateFile: (name) => path.join(site, name) });
+  const cell = m._malloc(32); // the conversation's pointer, then a report
+  const text = m._malloc(32); // a teku_text
+  assert.equal(m._teku_conversation_new(0, cell), 0);
+  const conversation = m.HEAPU32[cell >>> 2];
+  const feed = (input) => {
+    const bytes = new TextEncoder().encode(input);
+    const p = m._malloc(bytes.length);
+    m.HEAPU8.set(bytes, p);
+    return { p, size: bytes.length };
+  };
+  const call = ({ p, size }) => {
+    const status = m._teku_conversation_feed(conversation, p, size, text);
+    const data = m.HEAPU32[text >>> 2], written = m.HEAPU32[(text + 4) >>> 2];
+    const out = new TextDecoder().decode(m.HEAPU8.slice(data, data + written));
+    m._teku_text_free(text);
+    m._free(p);
+    m._teku_conversation_report(conversation, cell + 8);
+    return { status, out, report: m.HEAP32[(cell + 8) >>> 2] };
+  };
+  const lines = feed('1 表示\n'.repeat(200000));
+  // Everything the module could still have, but a hole of 6 MB: room for
+  // the call's own copy of the input (1.4 MB), not for its 3.8 MB of output.
+  const hole = m._malloc(6 << 20);
+  const taken = [];
+  for (let size = 1 << 26; size >= 16;) {
+    const q = m._malloc(size);
+    if (q !== 0) taken.push(q);
+    else size >>>= 1;
+  }
+  m._free(hole);
+  const starved = call(lines);
+  for (const q of taken) m._free(q);
+  assert.equal(starved.status, 0);
+  assert.equal(starved.report, 4); // TEKU_REPORT_OUT_OF_MEMORY
+  assert.match(starved.out, /^( {17}1\n)+メモリが足りません\n$/);
+  assert.ok(starved.out.length < 200000 * 19, 'memory ran out before the end');
+  assert.equal(call(feed('3と4をたす 表示')).out, '', 'stopped until reset');
+  assert.equal(m._teku_conversation_reset(conversation), 0);
+  assert.deepEqual(call(feed('3と4をたす 表示')), { status: 0, out: '                 7\n', report: 0 });
+  m._teku_conversation_free(conversation);
+});
