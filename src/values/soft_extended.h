@@ -29,6 +29,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if !defined(__SIZEOF_INT128__)
 #error "SoftExtended needs unsigned __int128 (GCC or Clang)"
 #endif
@@ -631,6 +635,20 @@ class SoftExtended {
     }
   }
 
+  // The double square root of a positive double. std::sqrt is one
+  // instruction too, but the compiler puts beside it a call to libm's sqrt
+  // for a negative argument (which sets errno), so a program using it loads
+  // libm for a path it never takes: ten page faults more at start-up. On
+  // x86 the instruction is asked for by itself (SSE2's scalar sqrtsd, the
+  // same IEEE square root); elsewhere std::sqrt.
+  [[gnu::always_inline]] static double PositiveRoot(double x) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+    return std::sqrt(x);
+#endif
+  }
+
   // floor(√radicand), radicand in [2^126, 2^128), and radicand − floor².
   [[gnu::always_inline]] static uint64_t SquareRoot(U128 radicand, U128& remainder) {
     // A double square root of the top 64 bits is within about 2^12 of the
@@ -640,7 +658,7 @@ class SoftExtended {
     // are at least 2^62, halved they fit, and doubling back is exact; the
     // estimate, at least 2^63, is a multiple of 2^11 and halves exactly.
     const double top = static_cast<double>(static_cast<int64_t>(radicand >> 65)) * 2.0;
-    const double estimate = std::min(std::sqrt(top) * 0x1p32, 0x1.fffffffffffffp63);
+    const double estimate = std::min(PositiveRoot(top) * 0x1p32, 0x1.fffffffffffffp63);
     uint64_t root = static_cast<uint64_t>(static_cast<int64_t>(estimate * 0.5)) << 1;
     // 1 / (2 root), computed while the residue is.
     const double half_reciprocal = 0.5 / estimate;
