@@ -5,6 +5,7 @@ import doctest
 import os
 import pathlib
 import subprocess
+import sys
 import threading
 from fractions import Fraction
 
@@ -215,3 +216,16 @@ def test_readme_python_example_shows_what_the_module_returns():
 
 def test_module_docstring_examples():
     assert doctest.testmod(teku).failed == 0
+
+
+@pytest.mark.skipif("TEKU_FRONT_DOORS" not in os.environ, reason="needs the suite's driver of the C++ and C calls")
+def test_the_four_front_doors_agree_on_random_inputs():
+    # The program, the C++ and C interfaces and this module on the
+    # differential's random inputs (fuzz/front_doors.py): the same bytes,
+    # and report codes that name the messages written. A fixed seed, so that
+    # a failure replays; the tool runs any number of cases by hand.
+    tool = pathlib.Path(os.environ["TEKU_SOURCE_DIR"]) / "fuzz" / "front_doors.py"
+    run = subprocess.run([sys.executable, str(tool), TEKU, os.environ["TEKU_FRONT_DOORS"], "--cases", "3000",
+                          "--seed", "50", "--jobs", "2"], capture_output=True, text=True)
+    assert run.returncode == 0, run.stdout + run.stderr
+    assert "3000 cases, the four doors agree" in run.stdout
