@@ -224,9 +224,9 @@ namespace wasm128 {
 // Signed compares, as in sse2::ClassifyUtf8.
 [[gnu::always_inline]] inline Utf8Classes ClassifyUtf8(const char* p) {
   v128_t v = Load(p);
-  v128_t e1_ef = wasm_v128_andnot(wasm_v128_and(wasm_i8x16_gt(v, wasm_i8x16_splat(-32)), wasm_i8x16_lt(v, wasm_i8x16_splat(-16))),
-                                  wasm_i8x16_eq(v, wasm_i8x16_splat(static_cast<int8_t>(0xED))));
-  return {Mask(v), Mask(wasm_i8x16_lt(v, wasm_i8x16_splat(-64))), Mask(e1_ef)};
+  v128_t e1_ef = wasm_v128_and(wasm_i8x16_gt(v, wasm_i8x16_splat(-32)), wasm_i8x16_lt(v, wasm_i8x16_splat(-16)));
+  v128_t three = wasm_v128_andnot(e1_ef, wasm_i8x16_eq(v, wasm_i8x16_splat(static_cast<int8_t>(0xED))));
+  return {Mask(v), Mask(wasm_i8x16_lt(v, wasm_i8x16_splat(-64))), Mask(three)};
 }
 
 }  // namespace wasm128

@@ -1,7 +1,8 @@
 // The byte-wise block tests (driver/simd.h): each form against the meaning
 // of each test a byte at a time, and the vector form of the target (SSE2 on
-// x86, SIMD128 in WebAssembly) against the integer form, over blocks at every alignment, every byte value at every position
-// of a block, and texts whose line ends fall on the edges of blocks.
+// x86, SIMD128 in WebAssembly) against the integer form, over blocks at
+// every alignment, every byte value at every position of a block, and texts
+// whose line ends fall on the edges of blocks.
 #include "driver/simd.h"
 
 #include <gtest/gtest.h>
