@@ -2,8 +2,8 @@
 THREADS threads, each with its own Conversation. Timed from outside against
 one thread, e.g.
 
-    farm-bench --vs 'build/python/venv/bin/python bench/python_threads.py 1' -- \\
-        build/python/venv/bin/python bench/python_threads.py 4
+    hyperfine 'build/python/venv/bin/python bench/python_threads.py 1' \\
+        'build/python/venv/bin/python bench/python_threads.py 4'
 
 so that the ratio says what four threads cost against one for the same work.
 Usage: python_threads.py THREADS [TOTAL] [TEXT]
