@@ -150,10 +150,15 @@ if [ "${1:-}" = "test" ]; then
   fi
   # The byte-wise tests' SIMD128 form against their integer form and their
   # meaning, compiled for WebAssembly with GoogleTest's own sources.
+  # GoogleTest is compiled once and kept beside GMP and MPFR.
   gtest=/usr/src/googletest/googletest
-  mkdir -p "$out/tests"
-  em++ -O2 -std=c++20 -msimd128 -Isrc -I"$gtest/include" -I"$gtest" "$gtest/src/gtest-all.cc" \
-    "$gtest/src/gtest_main.cc" tests/driver/simd_test.cc src/driver/simd.cc -o "$out/tests/simd_test.js"
+  mkdir -p "$out/tests" "$deps/gtest"
+  for unit in gtest-all gtest_main; do
+    [ -f "$deps/gtest/$unit.o" ] ||
+      em++ -O2 -std=c++20 -I"$gtest/include" -I"$gtest" -c "$gtest/src/$unit.cc" -o "$deps/gtest/$unit.o"
+  done
+  em++ -O2 -std=c++20 -msimd128 -Isrc -I"$gtest/include" "$deps/gtest/gtest-all.o" "$deps/gtest/gtest_main.o" \
+    tests/driver/simd_test.cc src/driver/simd.cc -o "$out/tests/simd_test.js"
   node --no-experimental-fetch "$out/tests/simd_test.js"
   (cd web && node --no-experimental-fetch --test test/)
   node web/browser_test.mjs "$site" "$out"

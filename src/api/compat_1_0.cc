@@ -28,16 +28,19 @@ struct Options1_0 {
 };
 
 #define TEKU_1_0 __attribute__((visibility("default"), used))
+// The symbol a function is linked under: GCC's asm label, which names the
+// symbol and holds no instructions.
+#define TEKU_LINK_NAME(symbol) __asm__(symbol)
 
 TEKU_1_0 std::string Evaluate1_0(std::string_view text, const Options1_0& options,
                                  TextEncoding* written) noexcept
-    __asm__("_ZN4teku8EvaluateB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEERKNS_7OptionsEPNS_12TextEncodingE");
+    TEKU_LINK_NAME("_ZN4teku8EvaluateB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEERKNS_7OptionsEPNS_12TextEncodingE");
 TEKU_1_0 void ConstructConversation1_0(Conversation* self, const Options1_0& options) noexcept
-    __asm__("_ZN4teku12ConversationC1ERKNS_7OptionsE");
+    TEKU_LINK_NAME("_ZN4teku12ConversationC1ERKNS_7OptionsE");
 TEKU_1_0 void BaseConstructConversation1_0(Conversation* self, const Options1_0& options) noexcept
-    __asm__("_ZN4teku12ConversationC2ERKNS_7OptionsE");
+    TEKU_LINK_NAME("_ZN4teku12ConversationC2ERKNS_7OptionsE");
 TEKU_1_0 std::vector<Extended> Stack1_0(const Conversation* self) noexcept
-    __asm__("_ZNK4teku12Conversation5StackEv");
+    TEKU_LINK_NAME("_ZNK4teku12Conversation5StackEv");
 
 std::string Evaluate1_0(std::string_view text, const Options1_0& options, TextEncoding* written) noexcept {
   Options o;

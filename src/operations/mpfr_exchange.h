@@ -1,5 +1,6 @@
-// Extended values to and from MPFR, through their bits (never through the
-// platform's long double, which is not Extended on every processor).
+// Extended values to and from MPFR, through their bits (never through a C
+// floating type of the platform, none of which is Extended on every
+// processor).
 #ifndef TEKU_OPERATIONS_MPFR_EXCHANGE_H_
 #define TEKU_OPERATIONS_MPFR_EXCHANGE_H_
 
