@@ -30,15 +30,17 @@ import differential  # noqa: E402
 import teku  # noqa: E402
 
 CODEC = {"utf-8": "utf-8", "shift_jis": "cp932"}
-# The reports that write a message line, with that line in both encodings.
-MESSAGES = {
-    teku.Report.EMPTY_STACK: "スタックが空です",
-    teku.Report.MALFORMED_NUMBER: "数値表現が正しくありません",
-    teku.Report.OUT_OF_RANGE: "数値が範囲外です",
-    teku.Report.OUT_OF_MEMORY: "メモリが足りません",
-    teku.Report.LIMIT: "計算の上限に達しました",
+# The reports that write a message line, by the names of their texts in
+# src/text/texts.cc.
+REPORT_OF_TEXT = {
+    "StackEmpty": teku.Report.EMPTY_STACK,
+    "Malformed": teku.Report.MALFORMED_NUMBER,
+    "OutOfRange": teku.Report.OUT_OF_RANGE,
+    "OutOfMemory": teku.Report.OUT_OF_MEMORY,
+    "Limit": teku.Report.LIMIT,
 }
-MESSAGE_LINES = {r: {m.encode("utf-8"), m.encode("cp932")} for r, m in MESSAGES.items()}
+# Each such report's message line in both encodings, from texts.cc.
+MESSAGE_LINES = {}
 
 
 def request(case):
@@ -95,6 +97,27 @@ def by_python(kind, encoding, text):
     return bytes(out), report
 
 
+def same_text(python, program):
+    """Whether the module's output, read back to bytes, is the program's
+    text: line by line the same bytes, or the same characters in CP932.
+    CP932 gives some characters two codes (the NEC-selected and the IBM
+    extensions, 0xED/0xEE and 0xFA-0xFC), which a str cannot tell apart, so
+    a line the module decoded reads back with the one Python's codec
+    chooses."""
+    a, b = python.split(b"\n"), program.split(b"\n")
+    if len(a) != len(b):
+        return False
+    for x, y in zip(a, b):
+        if x == y:
+            continue
+        try:
+            if x.decode("cp932") != y.decode("cp932"):
+                return False
+        except UnicodeDecodeError:
+            return False
+    return True
+
+
 def message_report(out):
     """The report whose message line the output holds, or NONE."""
     found = [r for r, lines in MESSAGE_LINES.items() if any(line in lines for line in re.split(rb"\r?\n", out))]
@@ -119,6 +142,11 @@ def main():
     print(f"front_doors: {args.cases} cases, seed {seed}", flush=True)
     start = time.time()
     tables = differential.load_tables()
+    for name, sjis, utf8 in tables["messages"]:
+        if name in REPORT_OF_TEXT:
+            MESSAGE_LINES[REPORT_OF_TEXT[name]] = {sjis, utf8}
+    if len(MESSAGE_LINES) != len(REPORT_OF_TEXT):
+        sys.exit("front_doors: the report messages were not all found in texts.cc")
     pools = differential.build_pools(tables)
     cases = [differential.make_case(seed, i, tables, pools) for i in range(args.cases)]
     requests = [request(c) for c in cases]
@@ -140,7 +168,7 @@ def main():
             if out is None:
                 problems.append(f"{door}: {report}")
                 continue
-            if out != expected:
+            if out != expected and not (door == "Python" and same_text(out, expected)):
                 problems.append(f"{door} writes {out!r}, the program {expected!r}")
             code = report.value if isinstance(report, teku.Report) else report
             if code == 255:
@@ -149,7 +177,7 @@ def main():
             if code != python_code:
                 problems.append(f"{door} reports {code}, Python {python_code}")
             said = message_report(out)
-            if code in (r.value for r in MESSAGES):
+            if code in (r.value for r in MESSAGE_LINES):
                 if said != teku.Report(code):
                     problems.append(f"{door} reports {code}, its output says {said}")
             elif said != teku.Report.NONE:
