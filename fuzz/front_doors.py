@@ -39,8 +39,6 @@ REPORT_OF_TEXT = {
     "OutOfMemory": teku.Report.OUT_OF_MEMORY,
     "Limit": teku.Report.LIMIT,
 }
-# Each such report's message line in both encodings, from texts.cc.
-MESSAGE_LINES = {}
 
 
 def request(case):
@@ -118,9 +116,18 @@ def same_text(python, program):
     return True
 
 
-def message_report(out):
+def message_lines(tables):
+    """Each such report's message line in both encodings, as texts.cc has
+    them."""
+    lines = {REPORT_OF_TEXT[name]: {sjis, utf8} for name, sjis, utf8 in tables["messages"] if name in REPORT_OF_TEXT}
+    if len(lines) != len(REPORT_OF_TEXT):
+        sys.exit("front_doors: the report messages were not all found in texts.cc")
+    return lines
+
+
+def message_report(out, messages):
     """The report whose message line the output holds, or NONE."""
-    found = [r for r, lines in MESSAGE_LINES.items() if any(line in lines for line in re.split(rb"\r?\n", out))]
+    found = [r for r, lines in messages.items() if any(line in lines for line in re.split(rb"\r?\n", out))]
     return found[0] if len(found) == 1 else (teku.Report.NONE if not found else found)
 
 
@@ -142,11 +149,7 @@ def main():
     print(f"front_doors: {args.cases} cases, seed {seed}", flush=True)
     start = time.time()
     tables = differential.load_tables()
-    for name, sjis, utf8 in tables["messages"]:
-        if name in REPORT_OF_TEXT:
-            MESSAGE_LINES[REPORT_OF_TEXT[name]] = {sjis, utf8}
-    if len(MESSAGE_LINES) != len(REPORT_OF_TEXT):
-        sys.exit("front_doors: the report messages were not all found in texts.cc")
+    messages = message_lines(tables)
     pools = differential.build_pools(tables)
     cases = [differential.make_case(seed, i, tables, pools) for i in range(args.cases)]
     requests = [request(c) for c in cases]
@@ -176,8 +179,8 @@ def main():
                 continue
             if code != python_code:
                 problems.append(f"{door} reports {code}, Python {python_code}")
-            said = message_report(out)
-            if code in (r.value for r in MESSAGE_LINES):
+            said = message_report(out, messages)
+            if code in (r.value for r in messages):
                 if said != teku.Report(code):
                     problems.append(f"{door} reports {code}, its output says {said}")
             elif said != teku.Report.NONE:
