@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/blocks.h"
-#include "driver/decode.h"
+#include "engine/blocks.h"
+#include "input/decode.h"
 #include "text/encoding.h"
 #include "text/output.h"
-#include "driver/run.h"
-#include "driver/sentence.h"
+#include "program/run.h"
+#include "engine/sentence.h"
 #include "operations/elementary.h"
 #include "reading/number_reader.h"
 #include "reading/word_table.h"

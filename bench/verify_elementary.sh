@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds bench/verify_elementary.cc against a build's libteku_core.a and runs
+# Builds bench/verify_elementary.cc against a build's libraries of the floors it needs and runs
 # it for exp, ln, sin, cos and atan in parallel (one process each).
 #
 #   bench/verify_elementary.sh [BUILD_DIR [COUNT [SEED]]]
@@ -13,7 +13,7 @@ count=${2:-10000000}
 seed=${3:-20240601}
 out=$build/verify_elementary
 g++ -std=c++20 -O2 -Wall -Wextra -ffp-contract=off -fno-fast-math -I"$root/src" \
-  "$root/bench/verify_elementary.cc" -o "$out" "$build/libteku_core.a" -lmpfr -lgmp
+  "$root/bench/verify_elementary.cc" -o "$out" "$build/libteku_operations.a" "$build/libteku_values.a" "$build/libteku_text.a" -lmpfr -lgmp
 status=0
 pids=
 for f in exp ln sin cos atan; do

@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "text/encoding.h"
-#include "driver/run.h"
+#include "program/run.h"
 
 namespace {
 

@@ -87,7 +87,7 @@ run_ctest() {
   (cd "$1" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j"$jobs")
 }
 # The build with the fewest ties to the platform: no readline, and the
-# portable form of the byte-wise tests (src/driver/simd.h). Its suite leaves
+# portable form of the byte-wise tests (src/input/simd.h). Its suite leaves
 # out the tests that build teku once more with options of their own (the
 # Debian package, ThreadSanitizer, the Python module).
 configure_plain() {

@@ -158,7 +158,7 @@ if [ "${1:-}" = "test" ]; then
       em++ -O2 -std=c++20 -I"$gtest/include" -I"$gtest" -c "$gtest/src/$unit.cc" -o "$deps/gtest/$unit.o"
   done
   em++ -O2 -std=c++20 -msimd128 -Isrc -I"$gtest/include" "$deps/gtest/gtest-all.o" "$deps/gtest/gtest_main.o" \
-    tests/driver/simd_test.cc src/driver/simd.cc -o "$out/tests/simd_test.js"
+    tests/input/simd_test.cc src/input/simd.cc -o "$out/tests/simd_test.js"
   node --no-experimental-fetch "$out/tests/simd_test.js"
   (cd web && node --no-experimental-fetch --test test/)
   node web/browser_test.mjs "$site" "$out"

@@ -14,7 +14,7 @@
 #include <mpfr.h>
 
 #include "text/output.h"
-#include "driver/run.h"
+#include "program/run.h"
 #include "operations/mpfr_exchange.h"
 #include "values/extended.h"
 #include "values/run_state.h"

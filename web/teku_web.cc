@@ -8,7 +8,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "driver/completion.h"
+#include "reading/completion.h"
 #include "text/encoding.h"
 #include "teku/teku_c.h"
 

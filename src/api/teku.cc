@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "api/convert.h"
-#include "driver/evaluate.h"
-#include "driver/explain.h"
-#include "driver/help.h"
-#include "driver/line_reader.h"
-#include "driver/run.h"
+#include "engine/evaluate.h"
+#include "explain/explain.h"
+#include "engine/help.h"
+#include "input/line_reader.h"
+#include "program/run.h"
 #include "text/line_buffer.h"
 #include "text/output.h"
 #include "text/texts.h"
@@ -121,9 +121,9 @@ std::vector<ExplainedPiece> Explain(std::string_view text, const Options& option
     Output out(-1, Internal(options.encoding));
     RunState run(out);
     SetLimits(run, options);
-    std::string copy, storage;
+    std::string storage;
     std::vector<Piece> pieces;
-    ExplainArgument(run, text, copy, storage, pieces);
+    ExplainArgument(run, text, storage, pieces);
     explained.reserve(pieces.size());
     for (const Piece& p : pieces) explained.push_back(Public(p));
   } catch (...) {

@@ -9,7 +9,7 @@
 #include "operations/arithmetic.h"
 #include "operations/op_code.h"
 #include "values/run_state.h"
-#include "text/placement.h"
+#include "base/placement.h"
 
 namespace teku {
 

@@ -12,7 +12,7 @@
 #include "operations/fast_math.h"
 #include "operations/mpfr_exchange.h"
 #include "operations/mpfr_memory.h"
-#include "text/thread_exit.h"
+#include "base/thread_exit.h"
 
 namespace teku {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "text/thread_exit.h"
+#include "base/thread_exit.h"
 
 namespace teku {
 namespace {

@@ -1,5 +1,5 @@
 #include "reading/word_table.h"
-#include "text/placement.h"
+#include "base/placement.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include <new>
 
 #include "text/cp932/cp932_table.h"
-#include "text/placement.h"
-#include "text/thread_exit.h"
+#include "base/placement.h"
+#include "base/thread_exit.h"
 
 namespace teku {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/placement.h"
+#include "base/placement.h"
 
 namespace teku {
 

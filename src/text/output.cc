@@ -9,7 +9,7 @@
 #include <new>
 
 #include "text/chars.h"
-#include "text/placement.h"
+#include "base/placement.h"
 
 namespace teku {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "values/scale.h"
-#include "text/placement.h"
+#include "base/placement.h"
 
 namespace teku {
 namespace {

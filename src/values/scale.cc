@@ -1,5 +1,5 @@
 #include "values/scale.h"
-#include "text/placement.h"
+#include "base/placement.h"
 
 namespace teku {
 

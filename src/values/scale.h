@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "values/extended.h"
-#include "text/placement.h"
+#include "base/placement.h"
 
 namespace teku {
 

@@ -1,7 +1,7 @@
 #include "values/stack_words.h"
 
 #include "values/format.h"
-#include "text/placement.h"
+#include "base/placement.h"
 
 namespace teku {
 

@@ -1,5 +1,5 @@
 #include "values/value_stack.h"
-#include "text/placement.h"
+#include "base/placement.h"
 
 #include <sys/mman.h>
 

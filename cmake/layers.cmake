@@ -1,0 +1,65 @@
+# teku's floors, lowest first: the folders of src/ and their sources. Every
+# build of teku takes its list of sources from here (the program and the
+# libraries, the browser build, the ThreadSanitizer build, the Python
+# module).
+#
+# base/ is headers alone (placement marks, per-thread records); each other
+# folder is one static library that links the floor below it, and through
+# it every lower one. An include back up compiles, but a call back up names
+# a symbol of a library the link has already passed: it fails to link.
+# Floating-point semantics stay exactly IEEE/x87: no contraction, no fast
+# math, in every build of every floor.
+set(TEKU_EXACT_FLOAT_FLAGS -ffp-contract=off -fno-fast-math)
+
+set(TEKU_LAYERS text values operations reading input engine explain api program)
+# The program and the library interface are peers: both stand on the
+# explanation, neither on the other.
+set(TEKU_BELOW_program explain)
+# The floors the libraries (libteku, the browser module) hold.
+set(TEKU_LIBRARY_LAYERS text values operations reading input engine explain api)
+
+set(TEKU_SOURCES_text chars.cc encoding.cc output.cc texts.cc)
+set(TEKU_SOURCES_values format.cc scale.cc stack_words.cc value_stack.cc)
+set(TEKU_SOURCES_operations arithmetic.cc combinatorial.cc dispatch.cc elementary.cc exp_log.cc
+  fast_math.cc hyperbolic.cc mpfr_memory.cc trig.cc)
+set(TEKU_SOURCES_reading completion.cc number_reader.cc word_table.cc)
+set(TEKU_SOURCES_input decode.cc line_reader.cc quick_decode.cc simd.cc)
+set(TEKU_SOURCES_engine blocks.cc evaluate.cc help.cc lines.cc option_index.cc sentence.cc)
+set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc)
+set(TEKU_SOURCES_api compat_1_0.cc convert.cc teku.cc teku_c.cc thread_state.cc)
+# The program's floor; its main() is src/program/main.cc, the executable's
+# own.
+set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc terminal.cc)
+
+# The sources of the floors named, with their paths under src/, in
+# TEKU_LAYER_SOURCES.
+function(teku_layer_sources)
+  set(all)
+  foreach(layer ${ARGN})
+    foreach(source ${TEKU_SOURCES_${layer}})
+      list(APPEND all ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/${layer}/${source})
+    endforeach()
+  endforeach()
+  set(TEKU_LAYER_SOURCES ${all} PARENT_SCOPE)
+endfunction()
+
+# One library a floor, teku_<folder>, each linking the one below it
+# (TEKU_BELOW_<folder> where that is not the one before it in the list).
+function(teku_layers)
+  set(below)
+  foreach(layer ${TEKU_LAYERS})
+    teku_layer_sources(${layer})
+    add_library(teku_${layer} STATIC ${TEKU_LAYER_SOURCES})
+    set_target_properties(teku_${layer} PROPERTIES POSITION_INDEPENDENT_CODE ON
+      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(teku_${layer} PUBLIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src
+      ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../include)
+    if(DEFINED TEKU_BELOW_${layer})
+      set(below ${TEKU_BELOW_${layer}})
+    endif()
+    if(below)
+      target_link_libraries(teku_${layer} PUBLIC teku_${below})
+    endif()
+    set(below ${layer})
+  endforeach()
+endfunction()

@@ -1,0 +1,257 @@
+#include "explain/explain_table.h"
+
+#include <algorithm>
+#include <string>
+
+#include "text/encoding.h"
+#include "text/texts.h"
+#include "values/format.h"
+
+namespace teku {
+
+// Every OpCode has its case and there is no default (-Wswitch).
+std::string_view OperationName(OpCode op) {
+  switch (op) {
+    case OpCode::kAddTasu: case OpCode::kAddTashi: case OpCode::kAddKuwae: case OpCode::kAddKuwaeKana:
+    case OpCode::kAddKasan: case OpCode::kAddAshi: case OpCode::kAddWa:
+      return "加算";
+    case OpCode::kSubtractHiku: case OpCode::kSubtractHiki: case OpCode::kSubtractHii: case OpCode::kSubtractIn:
+    case OpCode::kSubtractGenzan: case OpCode::kSubtractSa:
+      return "減算";
+    case OpCode::kMultiplyKake: case OpCode::kMultiplyKakeKanji: case OpCode::kMultiplyJouzan:
+    case OpCode::kMultiplyBai: case OpCode::kMultiplySeki:
+      return "乗算";
+    case OpCode::kDivideWaru: case OpCode::kDivideWatte: case OpCode::kDivideWari: case OpCode::kDivideJozan:
+    case OpCode::kDivideShou:
+      return "除算";
+    case OpCode::kAbsoluteValue: return "絶対値";
+    case OpCode::kArctangent: return "逆正接";
+    case OpCode::kCosine: return "余弦";
+    case OpCode::kExponential: return "指数関数";
+    case OpCode::kFractionalPart: return "小数部分";
+    case OpCode::kIntegerPart: return "整数部分";
+    case OpCode::kE: return "自然対数の底 e";
+    case OpCode::kPi: return "円周率 π";
+    case OpCode::kSine: return "正弦";
+    case OpCode::kSquareRoot: return "平方根";
+    case OpCode::kSquareFullWidthTwo: case OpCode::kSquareJijou: case OpCode::kSquareNijou:
+    case OpCode::kSquareHeihou:
+      return "2 乗";
+    case OpCode::kRoot: return "累乗根";
+    case OpCode::kPower: return "累乗";
+    case OpCode::kTangent: return "正接";
+    case OpCode::kSecant: return "正割";
+    case OpCode::kCosecant: return "余割";
+    case OpCode::kCotangent: return "余接";
+    case OpCode::kArcsine: return "逆正弦";
+    case OpCode::kArccosine: return "逆余弦";
+    case OpCode::kArcsecant: return "逆正割";
+    case OpCode::kArccosecant: return "逆余割";
+    case OpCode::kArccotangent: return "逆余接";
+    case OpCode::kHyperbolicSine: return "双曲線正弦";
+    case OpCode::kHyperbolicCosine: return "双曲線余弦";
+    case OpCode::kHyperbolicTangent: return "双曲線正接";
+    case OpCode::kHyperbolicCotangent: return "双曲線余接";
+    case OpCode::kHyperbolicSecant: return "双曲線正割";
+    case OpCode::kHyperbolicCosecant: return "双曲線余割";
+    case OpCode::kInverseHyperbolicSine: return "逆双曲線正弦";
+    case OpCode::kInverseHyperbolicCosine: return "逆双曲線余弦";
+    case OpCode::kInverseHyperbolicTangent: return "逆双曲線正接";
+    case OpCode::kInverseHyperbolicSecant: return "逆双曲線正割";
+    case OpCode::kInverseHyperbolicCosecant: return "逆双曲線余割";
+    case OpCode::kInverseHyperbolicCotangent: return "逆双曲線余接";
+    case OpCode::kPermutations: return "順列";
+    case OpCode::kRepeatedPermutations: return "重複順列";
+    case OpCode::kCombinationsKana: case OpCode::kCombinations: return "組合せ";
+    case OpCode::kRepeatedCombinationsKana: case OpCode::kRepeatedCombinations: return "重複組合せ";
+    case OpCode::kAverage: return "平均";
+    case OpCode::kFactorial: return "階乗";
+    case OpCode::kReciprocal: return "逆数";
+    case OpCode::kNaturalLog: return "自然対数";
+    case OpCode::kRemainderYojou: case OpCode::kRemainderAmari: case OpCode::kRemainderAmariKana: return "剰余";
+    case OpCode::kClearGo: case OpCode::kClearGoKanji: return "スタックを空にする";
+    case OpCode::kCommonLog: return "常用対数";
+    case OpCode::kLogarithm: return "対数";
+    case OpCode::kSum: return "合計";
+    case OpCode::kChangeSign: return "符号反転";
+    case OpCode::kShowAll: return "全表示";
+    case OpCode::kShow: return "表示";
+    case OpCode::kDuplicate: return "複写";
+    case OpCode::kDrop: return "破棄";
+    case OpCode::kNone: break;
+  }
+  return "";
+}
+
+namespace {
+
+// East Asian Wide and Fullwidth characters, as terminals show them.
+bool IsWide(unsigned cp) {
+  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
+         (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+         (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+         (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1F64F) ||
+         (cp >= 0x1F900 && cp <= 0x1F9FF) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+// The label texts are UTF-8 here; Shift-JIS output takes them converted.
+std::string InEncoding(std::string_view utf8, Encoding e) {
+  return e == Encoding::kUtf8 ? std::string(utf8) : Utf8ToCp932(utf8);
+}
+
+// The piece as written, control characters as ^X so that the table stays
+// one line a piece.
+std::string Quoted(std::string_view piece, Encoding e) {
+  std::string s = InEncoding("「", e);
+  for (char c : piece) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      s += '^';
+      s += static_cast<char>(u ^ 0x40);
+    } else {
+      s += c;
+    }
+  }
+  s += InEncoding("」", e);
+  return s;
+}
+
+std::string ValueText(Extended v) {
+  std::string s = FormatValue(v);
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+std::string StackText(const StackSnapshot& st, Encoding e) {
+  std::string s = "[";
+  for (size_t i = 0; i < st.count; ++i) {
+    if (i) s += ' ';
+    if (st.shortened() && i == StackSnapshot::kShownBottom) s += InEncoding("… ", e);
+    s += ValueText(st.values[i]);
+  }
+  s += ']';
+  if (st.shortened()) s += InEncoding("（" + std::to_string(st.depth) + " 個）", e);
+  return s;
+}
+
+// The message of a report; nullptr for none (全表示 stops with none).
+const Text* ReportText(StopCause c) {
+  switch (c) {
+    case StopCause::kEmptyStack: return &texts::kStackEmpty;
+    case StopCause::kMalformedNumber: return &texts::kMalformed;
+    case StopCause::kOutOfRange: return &texts::kOutOfRange;
+    case StopCause::kOutOfMemory: return &texts::kOutOfMemory;
+    case StopCause::kLimit: return &texts::kLimit;
+    case StopCause::kShowAll: case StopCause::kNone: break;
+  }
+  return nullptr;
+}
+
+std::string Reading(const Piece& p) {
+  std::string s;
+  switch (p.kind) {
+    case PieceKind::kNumber:
+      s = "数";
+      if (p.has_value) s += " " + ValueText(p.value);
+      else if (p.report == StopCause::kMalformedNumber) s += "（正しくない形）";
+      break;
+    case PieceKind::kWord:
+      s = "語 ";
+      s += OperationName(p.op);
+      break;
+    case PieceKind::kComment: s = "コメント"; break;
+    case PieceKind::kNote: s = "表示の注記"; break;
+    case PieceKind::kEndWord: s = "終わりの語"; break;
+    case PieceKind::kSkipped: s = "読み飛ばし"; break;
+  }
+  if (!p.evaluated) s += "（評価せず）";
+  return s;
+}
+
+bool IsSpaceOnly(std::string_view s) {
+  if (s.empty()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) continue;
+    if (s.substr(i, 2) == "\x81\x40") {  // 　 in Shift-JIS
+      ++i;
+      continue;
+    }
+    if (s.substr(i, 3) == "\xE3\x80\x80") {  // 　 in UTF-8
+      i += 2;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+struct Row {
+  std::string cells[3];
+};
+
+}  // namespace
+
+size_t TextWidth(std::string_view s, Encoding e) {
+  // In Shift-JIS every two-byte character is full-width and every one-byte
+  // character (ASCII, half-width katakana) half-width: a byte a column.
+  if (e == Encoding::kShiftJis) return s.size();
+  size_t w = 0;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    unsigned cp = c;
+    if (n > 1 && i + n <= s.size()) {
+      cp = c & (0x7F >> n);
+      for (size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    w += IsWide(cp) ? 2 : 1;
+    i += n;
+  }
+  return w;
+}
+
+void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece>& pieces) {
+  const Encoding e = out.encoding();
+  std::vector<Row> rows;
+  rows.push_back({{InEncoding("字句", e), InEncoding("読み", e), InEncoding("スタック（底から）", e)}});
+  for (const Piece& p : pieces) {
+    std::string_view text = raw.substr(p.begin, p.end - p.begin);
+    if (p.kind == PieceKind::kSkipped && IsSpaceOnly(text)) continue;
+    Row& r = rows.emplace_back();
+    r.cells[0] = Quoted(text, e);
+    r.cells[1] = InEncoding(Reading(p), e);
+    if (p.has_stack) r.cells[2] = StackText(p.stack, e);
+    if (const Text* report = ReportText(p.report)) {
+      std::string line = InEncoding("報告「", e);
+      line += e == Encoding::kUtf8 ? report->utf8 : report->sjis;
+      line += InEncoding("」", e);
+      rows.push_back({{"", line, ""}});
+    }
+  }
+  size_t width[2] = {0, 0};
+  for (const Row& r : rows)
+    for (size_t c = 0; c < 2; ++c) width[c] = std::max(width[c], TextWidth(r.cells[c], e));
+  for (const Row& r : rows) {
+    std::string line;
+    for (size_t c = 0; c < 3; ++c) {
+      line += r.cells[c];
+      if (c < 2) line.append(width[c] - TextWidth(r.cells[c], e) + 2, ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out.Ascii(line);
+    out.EndLine();
+  }
+}
+
+void WriteLineHeading(Output& out, size_t line_number) {
+  out.Ascii(InEncoding("── " + std::to_string(line_number) + " 行目 ──", out.encoding()));
+  out.EndLine();
+}
+
+void WriteUsualOutputHeading(Output& out) {
+  out.Ascii(InEncoding("── 通常の出力 ──", out.encoding()));
+  out.EndLine();
+}
+
+}  // namespace teku

@@ -1,0 +1,37 @@
+// A whole run of teku: the help check, command-parameter or conversation
+// mode (engine/lines.h), the final display, and what cannot be reported on
+// standard output.
+#ifndef TEKU_PROGRAM_RUN_H_
+#define TEKU_PROGRAM_RUN_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/lines.h"
+#include "input/line_reader.h"
+#include "text/encoding.h"
+#include "text/output.h"
+#include "values/run_state.h"
+
+namespace teku {
+
+// Runs teku with the command-line arguments `args` (without the program
+// name), reading lines from `input` when there is no argument. Returns the
+// exit status: 0 for every orderly run, 1 when standard input or output
+// failed, with the reason in `error`.
+int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
+               std::string& error);
+
+// A whole run in memory, for tests, benchmarks and the fuzzer.
+struct RunResult {
+  std::string out;
+  std::string error;
+  int status = 0;
+};
+RunResult RunInMemory(const std::vector<std::string>& args, std::string_view input,
+                      Encoding locale = Encoding::kUtf8);
+
+}  // namespace teku
+
+#endif  // TEKU_PROGRAM_RUN_H_
