@@ -1,55 +1,58 @@
-"""Builds the Python module teku from the C++ sources, offline, with the
-setuptools and pybind11 that Debian ships:
+"""Builds the Python module teku, offline, with the setuptools and pybind11
+that Debian ships, and CMake and Ninja:
 
     pip install --no-build-isolation .
+
+The library is teku's own static library, built by teku's CMake project as
+every other build of it is (the same sources, flags and platform choices);
+the module is its one file of bindings linked against it.
 """
 import os
 import re
+import subprocess
 
-from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
+from pybind11.setup_helpers import Pybind11Extension, build_ext
 from setuptools import setup
-
-# At most TEKU_BUILD_JOBS compilers at once (4 unless set).
-ParallelCompile("TEKU_BUILD_JOBS", default=4).install()
 
 here = os.path.dirname(os.path.abspath(__file__))
 os.chdir(here)
-
-
-def cmake_lists(path):
-    """The lists set() gives in a CMake file of plain set() lines: the build
-    truth the module shares with every other build of teku."""
-    with open(path, encoding="utf-8") as f:
-        text = re.sub(r"#[^\n]*", "", f.read())
-    return {m.group(1): m.group(2).split() for m in re.finditer(r"\bset\((\w+)\s+([^)$]*)\)", text)}
-
-
-layers = cmake_lists(os.path.join("cmake", "layers.cmake"))
-# The floors of the libraries, as libteku.so holds them.
-sources = [os.path.join("src", layer, source) for layer in layers["TEKU_LIBRARY_LAYERS"]
-           for source in layers["TEKU_SOURCES_" + layer]]
-exact_float_flags = layers["TEKU_EXACT_FLOAT_FLAGS"]
+# Out of the way of the CMake build folders.
+build_base = "build-python"
+library_build = os.path.join(build_base, "library")
 
 with open(os.path.join("include", "teku", "version.h"), encoding="ascii") as f:
     version = re.search(r'#define TEKU_VERSION "([0-9.]+)"', f.read()).group(1)
+
+
+class BuildWithLibrary(build_ext):
+    """Builds libteku.a with CMake first, then the module against it."""
+
+    def run(self):
+        jobs = os.environ.get("TEKU_BUILD_JOBS", "4")
+        subprocess.check_call(["cmake", "-S", here, "-B", library_build, "-G", "Ninja",
+                               "-DCMAKE_BUILD_TYPE=Release", "-DTEKU_BUILD_TESTS=OFF",
+                               "-DTEKU_STATIC_RUNTIME=OFF", "-DTEKU_READLINE=OFF"])
+        subprocess.check_call(["cmake", "--build", library_build, "--target", "teku_static",
+                               "--parallel", jobs])
+        super().run()
+
 
 setup(
     version=version,
     ext_modules=[
         Pybind11Extension(
             "teku._teku",
-            ["python/_teku.cc"] + sources,
-            include_dirs=["src", "include"],
+            ["python/_teku.cc"],
+            include_dirs=["include", "src", os.path.join(library_build, "generated")],
+            extra_objects=[os.path.join(library_build, "libteku.a")],
             libraries=["mpfr", "gmp"],
             cxx_std=20,
-            # Floating-point semantics stay exactly IEEE/x87, with the flags
-            # of every other build.
-            extra_compile_args=["-O2", "-Wall", "-Wextra"] + exact_float_flags,
+            extra_compile_args=["-O2", "-Wall", "-Wextra", "-fvisibility=hidden"],
             # The module ships stripped: no symbol table, no debugging
             # information (the interpreter finds it through .dynsym).
             extra_link_args=["-s"],
         )
     ],
-    # Out of the way of the CMake build folders.
-    options={"build": {"build_base": "build-python"}, "egg_info": {"egg_base": "build-python"}},
+    cmdclass={"build_ext": BuildWithLibrary},
+    options={"build": {"build_base": build_base}, "egg_info": {"egg_base": build_base}},
 )

@@ -19,7 +19,7 @@ set(TEKU_BELOW_program explain)
 set(TEKU_LIBRARY_LAYERS text values operations reading input engine explain api)
 
 set(TEKU_SOURCES_text chars.cc encoding.cc output.cc texts.cc)
-set(TEKU_SOURCES_values format.cc scale.cc stack_words.cc value_stack.cc)
+set(TEKU_SOURCES_values format.cc scale.cc slab_${TEKU_MEMORY_FORM}.cc stack_words.cc value_stack.cc)
 set(TEKU_SOURCES_operations arithmetic.cc combinatorial.cc dispatch.cc elementary.cc exp_log.cc
   fast_math.cc hyperbolic.cc mpfr_memory.cc trig.cc)
 set(TEKU_SOURCES_reading completion.cc number_reader.cc word_table.cc)

@@ -7,9 +7,8 @@
 //   x87   the platform's long double on an x86 processor (values/extended_x87.h);
 //   soft  SoftExtended, the same arithmetic in integers, for every other
 //         processor (values/extended_soft.h).
-// The build chooses one (TEKU_EXTENDED_SOFT 0 or 1); without a choice, the
-// x87 backend where long double is the x87 format and the soft one
-// elsewhere. Each backend gives the type with its operators and
+// The build chooses one, once (TEKU_EXTENDED_SOFT in the generated
+// teku_config.h, cmake/config.cmake). Each backend gives the type with its operators and
 // comparisons, FromBits, SignExponentOf and SignificandOf, the functions
 // of <cmath> teku uses under their <cmath> names (isnan, isinf, isfinite,
 // signbit, fabs, trunc, floor, rint, and sqrt, correctly rounded), and the
@@ -23,13 +22,7 @@
 #include <cstdint>
 #include <cstring>
 
-#ifndef TEKU_EXTENDED_SOFT
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-#define TEKU_EXTENDED_SOFT 0
-#else
-#define TEKU_EXTENDED_SOFT 1
-#endif
-#endif
+#include "teku_config.h"
 
 #if TEKU_EXTENDED_SOFT
 #include "values/extended_soft.h"

@@ -1,44 +1,12 @@
 #include "values/value_stack.h"
 #include "base/placement.h"
-
-#include <sys/mman.h>
+#include "values/slab.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace teku {
-namespace {
-
-constexpr size_t kSlabBytes = ValueStack::kSlabBytes;
-
-#ifdef __EMSCRIPTEN__
-// WebAssembly has one linear memory and no pages to map: emscripten's mmap
-// is malloc followed by clearing the whole range, and it cannot give back
-// part of a mapping. A slab there is plain heap memory, which the stack
-// never reads before writing.
-void* MapSlab() { return std::malloc(kSlabBytes); }
-void UnmapSlab(void* slab) { std::free(slab); }
-#else
-// A slab aligned to its size, so that it can be one huge page; nullptr when
-// the memory cannot be had.
-void* MapSlab() {
-  void* p = mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  uintptr_t begin = reinterpret_cast<uintptr_t>(p);
-  uintptr_t aligned = (begin + kSlabBytes - 1) & ~(kSlabBytes - 1);
-  if (aligned > begin) munmap(p, aligned - begin);
-  munmap(reinterpret_cast<void*>(aligned + kSlabBytes), begin + 2 * kSlabBytes - aligned - kSlabBytes);
-  void* slab = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-  madvise(slab, kSlabBytes, MADV_HUGEPAGE);  // a hint: without it, plain pages
-#endif
-  return slab;
-}
-void UnmapSlab(void* slab) { munmap(slab, kSlabBytes); }
-#endif
-
-}  // namespace
 
 void ValueStack::Enter(size_t block, size_t used) {
   block_ = block;

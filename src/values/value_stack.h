@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "values/extended.h"
+#include "values/slab.h"
 
 namespace teku {
 
@@ -87,7 +88,7 @@ class ValueStack {
   // pay a page fault every 400 values.
   static constexpr size_t kBlock = 4096;
   static constexpr size_t kHeapBlocks = 24;
-  static constexpr size_t kSlabBytes = size_t{2} << 20;
+  static constexpr size_t kSlabBytes = teku::kSlabBytes;
   static constexpr size_t kSlabBlocks = kSlabBytes / (kBlock * sizeof(StackSlot));
 
  private:

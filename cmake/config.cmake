@@ -1,0 +1,84 @@
+# The choices of the platform teku is built for, decided here once and
+# written into teku_config.h in the build's generated folder, which every
+# floor includes through values/extended.h and input/simd.h:
+#
+#   TEKU_EXTENDED_SOFT  Extended's backend (src/values/extended.h): 0 for
+#                       x87, the x87 unit's 80-bit long double, where long
+#                       double is that format on an x86 processor; 1 for
+#                       soft, the same arithmetic in integers, everywhere
+#                       else. Both give the same bits.
+#   TEKU_SIMD_FORM_*    the form of the byte-wise tests (src/input/simd.h):
+#                       SSE2 (with AVX2 asked at run time) where the
+#                       compiler targets x86, WebAssembly's SIMD128 in the
+#                       browser build, the integer form everywhere else.
+#   TEKU_MEMORY_FORM    the file of the value stack's slabs (values/slab_*.cc).
+#
+# Used by the project and by the builds of their own that take teku's
+# sources (tests/api/tsan). Sets TEKU_GENERATED (the folder) if unset.
+include(CheckCXXSourceCompiles)
+if(NOT TEKU_GENERATED)
+  set(TEKU_GENERATED ${CMAKE_BINARY_DIR}/generated)
+endif()
+
+# -DTEKU_SIMD=OFF builds the integer form that every other processor gets,
+# to test it here.
+option(TEKU_SIMD "Use the processor's vector instructions where teku has a form for them" ON)
+
+check_cxx_source_compiles("
+#include <cfloat>
+#if !(defined(__x86_64__) || defined(__i386__)) || LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
+#error long double is not the x87 80-bit format
+#endif
+int main() { return 0; }" TEKU_HAVE_X87_LONG_DOUBLE)
+if(TEKU_HAVE_X87_LONG_DOUBLE)
+  set(TEKU_EXTENDED_DEFAULT x87)
+else()
+  set(TEKU_EXTENDED_DEFAULT soft)
+endif()
+set(TEKU_EXTENDED ${TEKU_EXTENDED_DEFAULT} CACHE STRING
+  "Backend of the 80-bit Extended type: x87 (the x87 unit's long double) or soft (integers)")
+set_property(CACHE TEKU_EXTENDED PROPERTY STRINGS x87 soft)
+if(TEKU_EXTENDED STREQUAL "x87")
+  if(NOT TEKU_HAVE_X87_LONG_DOUBLE)
+    message(FATAL_ERROR "TEKU_EXTENDED=x87 needs long double in the x87 80-bit format on an x86 "
+      "processor, which this compiler's target does not have: configure with -DTEKU_EXTENDED=soft")
+  endif()
+  set(TEKU_EXTENDED_SOFT 0)
+elseif(TEKU_EXTENDED STREQUAL "soft")
+  set(TEKU_EXTENDED_SOFT 1)
+else()
+  message(FATAL_ERROR "TEKU_EXTENDED must be x87 or soft, not '${TEKU_EXTENDED}'")
+endif()
+message(STATUS "Extended: the ${TEKU_EXTENDED} backend")
+
+check_cxx_source_compiles("
+#ifndef __SSE2__
+#error no SSE2
+#endif
+int main() { return 0; }" TEKU_HAVE_SSE2)
+set(TEKU_SIMD_FORM_SSE2 0)
+set(TEKU_SIMD_FORM_WASM128 0)
+if(TEKU_SIMD AND TEKU_HAVE_SSE2)
+  set(TEKU_SIMD_FORM_SSE2 1)
+  set(TEKU_SIMD_FORM sse2)
+elseif(TEKU_SIMD AND EMSCRIPTEN)
+  # Every engine of the last years has it (V8 9.1, Firefox 89, Safari 16.4);
+  # arithmetic lines take some 13% less time with it in node.
+  set(TEKU_SIMD_FORM_WASM128 1)
+  set(TEKU_SIMD_FORM wasm128)
+  add_compile_options(-msimd128)
+else()
+  set(TEKU_SIMD_FORM scalar)
+endif()
+message(STATUS "Byte-wise tests: the ${TEKU_SIMD_FORM} form")
+
+# The memory files of the value stack's slabs (src/values/slab.h): pages
+# mapped, or, in WebAssembly, which has none, the heap.
+if(EMSCRIPTEN)
+  set(TEKU_MEMORY_FORM heap)
+else()
+  set(TEKU_MEMORY_FORM posix)
+endif()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/teku_config.h.in ${TEKU_GENERATED}/teku_config.h @ONLY)
+include_directories(${TEKU_GENERATED})
