@@ -12,7 +12,7 @@
 #include "explain/explain.h"
 #include "engine/help.h"
 #include "input/line_reader.h"
-#include "program/run.h"
+#include "engine/lines.h"
 #include "text/line_buffer.h"
 #include "text/output.h"
 #include "text/texts.h"
