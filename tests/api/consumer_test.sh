@@ -79,12 +79,25 @@ ${CXX:-c++} $flags -o "$work/pc-consumer" "$src/tests/api/consumer/consumer.cc" 
   $(pkg-config --cflags --libs teku) || fail "pkg-config: build failed"
 check pkg-config "$work/pc-consumer"
 
-# A C program through the C interface, built both ways with the strictest
-# warnings of C99, writes the same.
-cmake -S "$src/tests/api/c_consumer" -B "$work/c" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_C_FLAGS="$flags" >/dev/null || fail "find_package (C): configure failed"
-ninja -C "$work/c" >/dev/null || fail "find_package (C): build failed"
-check "find_package (C)" "$work/c/c_consumer"
+# A C program through the C interface, built every way with the strictest
+# warnings of C99, writes the same: a C project links the static library
+# with the C compiler, which adds no C++ runtime of its own.
+for kind in shared static; do
+  static=OFF
+  [ $kind = static ] && static=ON
+  cmake -S "$src/tests/api/c_consumer" -B "$work/c-$kind" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    -Dteku_USE_STATIC_LIBS=$static -DCMAKE_C_FLAGS="$flags" >/dev/null ||
+    fail "find_package (C, $kind): configure failed"
+  ninja -C "$work/c-$kind" >/dev/null || fail "find_package (C, $kind): build failed"
+  check "find_package (C, $kind)" "$work/c-$kind/c_consumer"
+done
+# The compiler finds the headers where they are installed, by a path with
+# nothing to resolve: pkg-config leaves out the system's own folders only
+# when they are spelt as such.
+cflags=$(pkg-config --cflags teku)
+case $cflags in
+  *..*) fail "pkg-config --cflags teku gives $cflags" ;;
+esac
 # shellcheck disable=SC2046
 ${CC:-cc} -std=c99 -Wall -Wextra -Werror -pedantic $flags -o "$work/pc-c-consumer" \
   "$src/tests/api/c/c_api_test.c" $(pkg-config --cflags --libs teku) || fail "pkg-config (C): build failed"

@@ -92,7 +92,8 @@ done
 dpkg-deb -f "$dev" Depends | grep -q "libteku1 (= $version-1)" || fail "libteku-dev does not depend on libteku1"
 dpkg-deb -x "$lib" "$x/root"
 dpkg-deb -x "$dev" "$x/root"
-flags=$(PKG_CONFIG_PATH=$x/root/$multiarch/pkgconfig pkg-config --cflags --libs teku) || fail "pkg-config teku"
+flags=$(PKG_CONFIG_PATH=$x/root/$multiarch/pkgconfig pkg-config --define-variable=prefix="$x/root/usr" --cflags --libs teku) ||
+  fail "pkg-config teku"
 ${CXX:-c++} -std=c++17 -o "$x/consumer" "$src/tests/api/consumer/consumer.cc" $flags || fail "the consumer does not build"
 got=$(printf '3\n4 たす\n' | LANG=C.UTF-8 LD_LIBRARY_PATH=$x/root/$multiarch "$x/consumer" 2と5をかける)
 want=$(printf '%s\n%s\n%s' "$(LANG=C.UTF-8 "$bin" 2と5をかける)" "$(printf '3\n4 たす\n' | LANG=C.UTF-8 "$bin")" "$version")
