@@ -6,6 +6,8 @@
 # with dlopen and cannot fail in order.
 # A build with assertions (Debug) may import assert's failure: those are
 # checks of teku's own invariants, compiled out of the released library.
+# It holds nothing of the program's floor either: no RunProgram, no
+# terminal, readline or stop hint (the library reads no terminal).
 # Usage: symbols_test.sh LIBTEKU_SO [assertions]
 set -eu
 so=$1
@@ -24,4 +26,7 @@ callers=$(objdump -d --no-show-raw-insn -C "$so" |
   awk '/^[0-9a-f]+ <.*>:$/ {fn = $0} /call.*<std::terminate\(\)@plt>/ {print fn}' | sort -u)
 [ -z "$callers" ] || fail "std::terminate is called from: $callers"
 printf '%s\n' "$imports" | grep -qx '__tls_get_addr' && fail "$so uses thread-local storage"
+program=$(nm -C "$so" | grep -E 'RunProgram|RunInMemory|RunExplained|StopHint|NoteStart|NoteStop|UseTerminal|TerminalLines|UseWordCompletion|[^A-Za-z]rl_|readline\(' || true)
+[ -z "$program" ] || fail "$so holds the program's code: $program"
+printf '%s\n' "$imports" | grep -qE '^(readline|rl_|add_history|isatty)' && fail "$so imports the terminal's functions"
 echo "$so: $(printf '%s\n' "$imports" | wc -l) imports, none that ends the process, no thread-local storage"
