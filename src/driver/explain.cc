@@ -80,10 +80,10 @@ StackSnapshot Snapshot(const ValueStack& stack) {
 
 // The annotation of 表示: from （ or ( to the first ） or ), as Show takes it.
 void TakeNote(LineBuffer& rest) {
-  if (!rest.starts_with("(") && !rest.starts_with("\x81\x69")) return;
+  if (!rest.starts_with("(") && !rest.starts_with("（"_text.sjis)) return;
   for (;;) {
     std::string_view c = TakeChar(rest);
-    if (c.empty() || c == ")" || c == "\x81\x6A") break;
+    if (c.empty() || c == ")" || c == "）"_text.sjis) break;
   }
 }
 

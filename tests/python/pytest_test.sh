@@ -14,7 +14,7 @@ python=${5:-/usr/bin/python3}
 rm -rf "$work"
 mkdir -p "$work/src"
 # A copy of what the build reads, so that it writes nothing into the sources.
-cp -r "$src/setup.py" "$src/pyproject.toml" "$src/README.md" "$src/src" "$src/include" "$src/python" "$work/src/"
+cp -r "$src/setup.py" "$src/pyproject.toml" "$src/README.md" "$src/src" "$src/include" "$src/python" "$src/tools" "$work/src/"
 "$python" -m venv --system-site-packages "$work/venv"
 (cd "$work/src" && "$work/venv/bin/pip" wheel --no-build-isolation --no-index --no-deps --quiet -w "$work/wheel" .)
 export TEKU_WHEEL="$(ls "$work"/wheel/teku-*.whl)"
