@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "text/cp932/cp932_encoding.h"
@@ -36,6 +37,7 @@ struct Utf8Literal {
 // text fails to compile, with this name in the message.
 void TextIsNotUtf8();
 void TextHasCharacterWithoutShiftJisForm();
+void TextIsNotOneTwoByteCharacter();
 
 // Calls f(code) with the CP932 code of each character of `utf8`, in order.
 template <typename F>
@@ -89,6 +91,14 @@ template <text_forms::Utf8Literal U>
 consteval Text operator""_text() {
   using F = text_forms::Forms<U>;
   return {{F::kShiftJis.data(), F::kShiftJisSize}, U.view()};
+}
+
+// The Shift-JIS code (lead << 8 | trail) of a text of one two-byte
+// character, for the tables indexed by it.
+consteval uint16_t ShiftJisCodeOf(Text one_char) {
+  if (one_char.sjis.size() != 2) text_forms::TextIsNotOneTwoByteCharacter();
+  return static_cast<uint16_t>(static_cast<unsigned char>(one_char.sjis[0]) << 8 |
+                               static_cast<unsigned char>(one_char.sjis[1]));
 }
 
 namespace texts {
