@@ -66,11 +66,16 @@ CASE_FILE = pathlib.Path("/tmp/teku-diff-case.bin")
 
 
 def read_text_pairs(src):
-    """The {"sjis", "utf8"} pairs of C++ source text, as (sjis bytes, utf8 str)."""
+    """The texts of C++ source text, written "…"_text, as (sjis bytes, utf8
+    str); the Shift-JIS form is None for a text Python's cp932 cannot encode."""
     pairs = []
-    for m in re.finditer(r'\{\s*((?:"(?:[^"\\]|\\.)*"\s*)+),\s*"((?:[^"\\]|\\.)*)"\s*(?:,\s*OpCode::\w+\s*)?\}', src):
-        sjis = b"".join(unescape_c(s) for s in re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(1)))
-        pairs.append((sjis, m.group(2)))
+    for m in re.finditer(r'"((?:[^"\\]|\\.)*)"_text', src):
+        utf8 = unescape_c(m.group(1)).decode("utf-8")
+        try:
+            sjis = utf8.encode("cp932")
+        except UnicodeEncodeError:
+            sjis = None
+        pairs.append((sjis, utf8))
     return pairs
 
 
@@ -99,9 +104,6 @@ def unescape_c(s):
 def load_tables():
     pairs = read_text_pairs(WORD_TABLE.read_text(encoding="utf-8"))
     words = [u for _, u in pairs]
-    for sjis, utf8 in pairs:
-        if sjis.decode("cp932", "replace") != utf8:
-            sys.exit(f"differential: {WORD_TABLE}: {sjis!r} is not {utf8}")
     if len(words) < 80:
         sys.exit(f"differential: found only {len(words)} words in {WORD_TABLE}")
     texts_h = TEXTS_H.read_text(encoding="utf-8")
@@ -109,16 +111,16 @@ def load_tables():
     end_words = [u for _, u in read_text_pairs(m.group(1))] if m else []
     if not end_words:
         sys.exit(f"differential: no end words in {TEXTS_H}")
-    m = re.search(r"kNumberAndBracketChars\s*=\s*\{(.*?)\};", texts_h, re.S)
-    special = read_text_pairs("{" + m.group(1) + "}") if m else []
+    m = re.search(r"kNumberAndBracketChars\s*=\s*(.*?);", texts_h, re.S)
+    special = read_text_pairs(m.group(1)) if m else []
     special_chars = list(special[0][1]) if special else list("０１２３４５６７８９．。，、－Ｅｅ＋｛｝（）")
     # The messages, only to tell in the summary how the runs ended.
     messages = []
     if TEXTS_CC.exists():
         src = TEXTS_CC.read_text(encoding="utf-8")
-        for name, body in re.findall(r"const Text (k\w+) = \{(.*?)\};", src, re.S):
-            pairs = read_text_pairs("{" + body + "}")
-            if pairs:
+        for name, body in re.findall(r"const Text (k\w+) = (.*?);", src, re.S):
+            pairs = read_text_pairs(body)
+            if pairs and pairs[0][0] is not None:
                 messages.append((name[1:], pairs[0][0], pairs[0][1].encode("utf-8")))
     return {"words": words, "end_words": end_words, "special": special_chars, "messages": messages}
 

@@ -1,7 +1,10 @@
-// Writes the CP932 conversion tables of teku's builds that have no iconv
-// with code page 932 (WebAssembly): every mapping is read off the build
-// machine's own iconv, so the table says exactly what the converter says.
-// Run at build time: make_cp932_table OUTPUT.
+// Writes the CP932 conversion tables: every mapping is read off the build
+// machine's own iconv, so the tables say exactly what the converter says.
+// The encoding table gives every build the Shift-JIS form of teku's fixed
+// texts, worked out by the compiler from their UTF-8 (src/text/texts.h);
+// both tables convert text in the builds that have no iconv with code page
+// 932 (WebAssembly). Run at build time:
+//   make_cp932_table ENCODING_OUTPUT DECODING_OUTPUT
 //
 // What is recorded:
 //   - to CP932: every code point up to U+10FFFF but the surrogates that
@@ -89,11 +92,19 @@ struct Converter {
   iconv_t cd;
 };
 
+bool WriteFile(const char* path, const std::string& text) {
+  std::FILE* f = std::fopen(path, "wb");
+  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "make_cp932_table: %s: %s\n", path, std::strerror(errno));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_cp932_table OUTPUT\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_cp932_table ENCODING_OUTPUT DECODING_OUTPUT\n");
     return 2;
   }
   const Converter to("CP932", "UTF-8");
@@ -103,9 +114,10 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     return 1;
   }
-  std::string table;
-  table += "// Generated at build time by make_cp932_table from the build machine's\n";
-  table += "// iconv (CP932). Not to be edited: the build writes it anew.\n";
+  const std::string heading =
+      "// Generated at build time by make_cp932_table from the build machine's\n"
+      "// iconv (CP932). Not to be edited: the build writes it anew.\n";
+  std::string table = heading;
 
   // Code point to CP932, in code point order.
   size_t entries = 0;
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
     if (++entries % 8 == 0) table += '\n';
   }
   table += "\n};\n";
+  if (!WriteFile(argv[1], table)) return 1;
 
   // CP932 to code point, in the order of the codes: single bytes as 0xXX,
   // pairs as 0xLLTT (no single byte that converts leads a pair).
@@ -152,6 +165,7 @@ int main(int argc, char** argv) {
   }
   std::sort(decodings.begin(), decodings.end());
   entries = 0;
+  table = heading;
   table += "inline constexpr Cp932Decoding kFromCp932[] = {\n";
   for (const auto& [code, cp] : decodings) {
     char line[48];
@@ -160,11 +174,5 @@ int main(int argc, char** argv) {
     if (++entries % 8 == 0) table += '\n';
   }
   table += "\n};\n";
-
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (!f || std::fwrite(table.data(), 1, table.size(), f) != table.size() || std::fclose(f) != 0) {
-    std::fprintf(stderr, "make_cp932_table: %s: %s\n", argv[1], std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return WriteFile(argv[2], table) ? 0 : 1;
 }

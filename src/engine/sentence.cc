@@ -56,7 +56,7 @@ constexpr Kinds BuildKinds() {
   for (unsigned lead : {0x81u, 0x82u})
     for (unsigned trail = 0; trail < 256; ++trail)
       if (NumberCharOfCode(lead << 8 | trail).flags & number_chars::kStarts) k.two_byte[lead << 8 | trail] = kNumber;
-  k.two_byte[0x816F] = kComment;                                            // ｛
+  k.two_byte[ShiftJisCodeOf("｛"_text)] = kComment;
   return k;
 }
 
@@ -468,7 +468,7 @@ template <typename Text>
     // character, and what it encloses is read.
     if (p < end && *p == '{')
       ++p;
-    else if (end - p >= 2 && p[0] == 0x81 && p[1] == 0x6F)
+    else if (constexpr unsigned kBrace = ShiftJisCodeOf("｛"_text); end - p >= 2 && p[0] == kBrace >> 8 && p[1] == (kBrace & 0xFF))
       p += 2;
   }
   if (held.is && !run.stop) Push(run, held.value());

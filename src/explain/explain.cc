@@ -80,10 +80,10 @@ StackSnapshot Snapshot(const ValueStack& stack) {
 
 // The annotation of 表示: from （ or ( to the first ） or ), as Show takes it.
 void TakeNote(LineBuffer& rest) {
-  if (!rest.starts_with("(") && !rest.starts_with("\x81\x69")) return;
+  if (!rest.starts_with("(") && !rest.starts_with("（"_text.sjis)) return;
   for (;;) {
     std::string_view c = TakeChar(rest);
-    if (c.empty() || c == ")" || c == "\x81\x6A") break;
+    if (c.empty() || c == ")" || c == "）"_text.sjis) break;
   }
 }
 
@@ -218,12 +218,13 @@ CharClass ClassOf(std::string_view c) {
     return CharClass::kOther;
   }
   unsigned code = b0 << 8 | Byte(c, 1);
-  if (code == 0x8140) return CharClass::kSpace;                                   // 　
-  if (code >= 0x829F && code <= 0x82F1) return CharClass::kHiragana;              // ぁ … ん
-  if ((code >= 0x8340 && code <= 0x8396) || code == 0x815B) return CharClass::kKatakana;  // ァ … ヶ, ー
-  if (code >= 0x824F && code <= 0x829A) return CharClass::kLetter;                // ０ … ｚ
-  if (code == 0x8158 || code == 0x8159) return CharClass::kKanji;                 // 々 〆
-  if ((code >= 0x889F && b0 <= 0x9F) || (b0 >= 0xE0 && b0 <= 0xEA) || (b0 >= 0xED && b0 <= 0xEE) ||
+  if (code == ShiftJisCodeOf("　"_text)) return CharClass::kSpace;
+  if (code >= ShiftJisCodeOf("ぁ"_text) && code <= ShiftJisCodeOf("ん"_text)) return CharClass::kHiragana;
+  if ((code >= ShiftJisCodeOf("ァ"_text) && code <= ShiftJisCodeOf("ヶ"_text)) || code == ShiftJisCodeOf("ー"_text))
+    return CharClass::kKatakana;
+  if (code >= ShiftJisCodeOf("０"_text) && code <= ShiftJisCodeOf("ｚ"_text)) return CharClass::kLetter;
+  if (code == ShiftJisCodeOf("々"_text) || code == ShiftJisCodeOf("〆"_text)) return CharClass::kKanji;
+  if ((code >= ShiftJisCodeOf("亜"_text) && b0 <= 0x9F) || (b0 >= 0xE0 && b0 <= 0xEA) || (b0 >= 0xED && b0 <= 0xEE) ||
       b0 >= 0xFA)
     return CharClass::kKanji;  // 亜 … and the extended kanji
   return CharClass::kOther;

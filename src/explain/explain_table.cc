@@ -173,11 +173,11 @@ bool IsSpaceOnly(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == ' ' || (c >= 0x09 && c <= 0x0D)) continue;
-    if (s.substr(i, 2) == "\x81\x40") {  // 　 in Shift-JIS
+    if (s.substr(i, 2) == "　"_text.sjis) {
       ++i;
       continue;
     }
-    if (s.substr(i, 3) == "\xE3\x80\x80") {  // 　 in UTF-8
+    if (s.substr(i, 3) == "　"_text.utf8) {
       i += 2;
       continue;
     }

@@ -21,7 +21,7 @@ struct KanaBytes {
 constexpr KanaBytes BuildKanaBytes() {
   KanaBytes k;
   for (size_t i = 0; i < 256; ++i) {
-    uint16_t code = kEvaluatedChars.kana[i] ? kEvaluatedChars.kana[i] : 0x81AC;
+    uint16_t code = kEvaluatedChars.kana[i] ? kEvaluatedChars.kana[i] : ShiftJisCodeOf("〓"_text);
     k.b[i] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
   }
   return k;
@@ -127,7 +127,7 @@ size_t QuickUtf8ToCp932(std::string_view utf8, char* out, QuickDecode& result) {
       return 0;
     }
     uint16_t code = CodeOf(cp);
-    if (code == 0) code = 0x81AC;  // 〓
+    if (code == 0) code = ShiftJisCodeOf("〓"_text);
     o[0] = static_cast<char>(code >> 8);
     o[1] = static_cast<char>(code & 0xFF);
     o += 2;

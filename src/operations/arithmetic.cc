@@ -115,12 +115,12 @@ void ShowAllValues(RunState& run) { ShowAll(run); }
 
 void Show(RunState& run, LineBuffer& line) {
   ShowTop(run);
-  if (line.starts_with("(") || line.starts_with("\x81\x69")) {
+  if (line.starts_with("(") || line.starts_with("（"_text.sjis)) {
     run.out.Ascii("  ");
     LineBuffer annotation = line;
     for (;;) {
       std::string_view c = TakeChar(line);
-      if (c.empty() || c == ")" || c == "\x81\x6A") break;
+      if (c.empty() || c == ")" || c == "）"_text.sjis) break;
     }
     run.out.Sjis(annotation.substr(0, annotation.size() - line.size()));
   }

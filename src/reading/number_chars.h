@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/texts.h"
+
 namespace teku {
 
 namespace number_chars {
@@ -40,12 +42,17 @@ constexpr Table Build() {
   ascii(',') = {kContinues, ','};
   ascii('E') = ascii('e') = {kContinues, 0};
   t.byte[0x81] = t.byte[0x82] = {kLead, 0};
-  for (unsigned c = 0x4F; c <= 0x58; ++c)  // ０ ... ９
-    t.after_82[c] = {kStarts | kContinues, static_cast<char>('0' + (c - 0x4F))};
-  t.after_82[0x64] = t.after_82[0x85] = {kContinues, 0};  // Ｅ ｅ
-  t.after_81[0x7C] = {kStarts, 0};                        // －
-  t.after_81[0x44] = t.after_81[0x42] = {kContinues, '.'};  // ． 。
-  t.after_81[0x43] = t.after_81[0x41] = {kContinues, ','};  // ， 、
+  // The two-byte characters, every one led by 0x81 or 0x82.
+  auto wide = [&t](uint16_t code) -> Char& { return (code >> 8 == 0x81 ? t.after_81 : t.after_82)[code & 0xFF]; };
+  constexpr uint16_t digits[] = {
+      ShiftJisCodeOf("０"_text), ShiftJisCodeOf("１"_text), ShiftJisCodeOf("２"_text), ShiftJisCodeOf("３"_text),
+      ShiftJisCodeOf("４"_text), ShiftJisCodeOf("５"_text), ShiftJisCodeOf("６"_text), ShiftJisCodeOf("７"_text),
+      ShiftJisCodeOf("８"_text), ShiftJisCodeOf("９"_text)};
+  for (size_t d = 0; d < std::size(digits); ++d) wide(digits[d]) = {kStarts | kContinues, static_cast<char>('0' + d)};
+  wide(ShiftJisCodeOf("Ｅ"_text)) = wide(ShiftJisCodeOf("ｅ"_text)) = {kContinues, 0};
+  wide(ShiftJisCodeOf("－"_text)) = {kStarts, 0};
+  wide(ShiftJisCodeOf("．"_text)) = wide(ShiftJisCodeOf("。"_text)) = {kContinues, '.'};
+  wide(ShiftJisCodeOf("，"_text)) = wide(ShiftJisCodeOf("、"_text)) = {kContinues, ','};
   return t;
 }
 

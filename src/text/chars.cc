@@ -11,7 +11,8 @@ void SkipComment(LineBuffer& line) {
   while (p < end) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (IsLeadByte(c) && end - p >= 2) {
-      bool closing = c == 0x81 && static_cast<unsigned char>(p[1]) == 0x70;  // ｝
+      constexpr std::string_view kFullWidth = "｝"_text.sjis;
+      bool closing = c == static_cast<unsigned char>(kFullWidth[0]) && p[1] == kFullWidth[1];
       p += 2;
       if (closing) break;
     } else {

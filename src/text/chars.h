@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/line_buffer.h"
+#include "text/texts.h"
 
 namespace teku {
 
@@ -29,7 +30,8 @@ inline void SkipChar(LineBuffer& text) { TakeChar(text); }
 
 // Whether a brace comment begins the text: "{" or "｛".
 inline bool BeginsComment(std::string_view text) {
-  return !text.empty() && (text[0] == '{' || (text.size() >= 2 && text[0] == '\x81' && text[1] == '\x6F'));
+  constexpr std::string_view kFullWidth = "｛"_text.sjis;
+  return !text.empty() && (text[0] == '{' || (text.size() >= 2 && text[0] == kFullWidth[0] && text[1] == kFullWidth[1]));
 }
 
 // Removes a brace comment from the front of the line, if one begins there.

@@ -10,6 +10,7 @@
 #include "text/cp932/cp932_table.h"
 #include "base/placement.h"
 #include "base/thread_exit.h"
+#include "text/texts.h"
 
 namespace teku {
 namespace {
@@ -188,7 +189,7 @@ void Utf8ToCp932(std::string_view utf8, std::string& out) {
     size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
     return n < rest.size() ? n : rest.size();
   };
-  constexpr std::string_view kGeta = "\x81\xAC";
+  constexpr std::string_view kGeta = "〓"_text.sjis;
   size_t from = 0;
   for (size_t i = utf8.find('\xF3'); i != std::string_view::npos; i = utf8.find('\xF3', i + 1)) {
     if (!IsDroppedTag(utf8, i)) continue;

@@ -2,44 +2,23 @@
 
 namespace teku::texts {
 
-// The Shift-JIS bytes are written out as escapes so that the sources stay
-// UTF-8; texts_test.cc checks every pair against the system converter.
 // constinit: the compiler lays the texts out, so nothing runs for them at
 // start-up.
-constinit const Text kStackEmpty = {
-    "\x83\x58\x83\x5E\x83\x62\x83\x4E\x82\xAA\x8B\xF3\x82\xC5\x82\xB7",
-    "スタックが空です"};
-constinit const Text kMalformed = {
-    "\x90\x94\x92\x6C\x95\x5C\x8C\xBB\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1",
-    "数値表現が正しくありません"};
-constinit const Text kOutOfRange = {
-    "\x90\x94\x92\x6C\x82\xAA\x94\xCD\x88\xCD\x8A\x4F\x82\xC5\x82\xB7",
-    "数値が範囲外です"};
-constinit const Text kNothingOnStack = {
-    "\x83\x58\x83\x5E\x83\x62\x83\x4E\x82\xC9\x82\xCD\x89\xBD\x82\xE0\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1",
-    "スタックには何もありません"};
-constinit const Text kOutOfMemory = {
-    "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1",
-    "メモリが足りません"};
-constinit const Text kLimit = {
-    "\x8C\x76\x8E\x5A\x82\xCC\x8F\xE3\x8C\xC0\x82\xC9\x92\x42\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
-    "計算の上限に達しました"};
+constinit const Text kStackEmpty = "スタックが空です"_text;
+constinit const Text kMalformed = "数値表現が正しくありません"_text;
+constinit const Text kOutOfRange = "数値が範囲外です"_text;
+constinit const Text kNothingOnStack = "スタックには何もありません"_text;
+constinit const Text kOutOfMemory = "メモリが足りません"_text;
+constinit const Text kLimit = "計算の上限に達しました"_text;
 
+// The colons of the last three lines stand in one column.
 constinit const Text kHelp[6] = {
-    {"TEKU.EXE (ver 1.01) \x8F\xDA\x8D\xD7\x90\xE0\x96\xBE", "TEKU.EXE (ver 1.01) 詳細説明"},
-    {"teku.exe \x82\xCD\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x82\x71\x82\x6F\x82\x6D\x93\x64\x91\xEC"
-     "\x82\xC5\x82\xB7\x81\x42",
-     "teku.exe は日本語のＲＰＮ電卓です。"},
-    {"\x8B\x4E\x93\xAE\x95\xFB\x96\x40", "起動方法"},
-    {"teku \x8C\x76\x8E\x5A\x8E\xAE\x95\xB6\x8E\x9A\x97\xF1   \x81\x46\x83\x52\x83\x7D\x83\x93"
-     "\x83\x68\x83\x70\x83\x89\x83\x81\x81\x5B\x83\x5E\x95\xFB\x8E\xAE",
-     "teku 計算式文字列   ：コマンドパラメータ方式"},
-    {"teku                \x81\x46 \x89\xEF\x98\x62\x95\xFB\x8E\xAE", "teku                ： 会話方式"},
-    {"teku <textfile.txt  \x81\x46 \x93\xFC\x97\xCD\x83\x8A\x83\x5F\x83\x43\x83\x8C\x83\x4E\x83"
-     "\x67\x95\xFB\x8E\xAE",
-     "teku <textfile.txt  ： 入力リダイレクト方式"},
+    "TEKU.EXE (ver 1.01) 詳細説明"_text,
+    "teku.exe は日本語のＲＰＮ電卓です。"_text,
+    "起動方法"_text,
+    "teku 計算式文字列   ：コマンドパラメータ方式"_text,
+    "teku                ： 会話方式"_text,
+    "teku <textfile.txt  ： 入力リダイレクト方式"_text,
 };
 
 }  // namespace teku::texts

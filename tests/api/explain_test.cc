@@ -1,6 +1,7 @@
 // Explain: the pieces of a text as data, against what the text holds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,29 @@ struct Expected {
   Kind kind;
   int op = 0;
   bool has_value = false;
-  long double value = 0;
+  Value value = {};
   size_t depth = 0;
   Report report = Report::kNone;
   bool evaluated = true;
 };
 
-Expected Num(std::string t, long double v, size_t depth) { return {t, Kind::kNumber, 0, true, v, depth}; }
-Expected Word(std::string t, int op, size_t depth) { return {t, Kind::kWord, op, false, 0, depth}; }
+// The exact bits of a whole number: its significand shifted up until the
+// leading bit is bit 63, the exponent field counting the shift.
+Value Whole(uint64_t n) {
+  if (n == 0) return {};
+  int shift = 0;
+  while (!(n >> 63)) n <<= 1, ++shift;
+  return {false, static_cast<uint16_t>(16383 + 63 - shift), n};
+}
+
+Expected Num(std::string t, uint64_t v, size_t depth) { return {t, Kind::kNumber, 0, true, Whole(v), depth}; }
+Expected Word(std::string t, int op, size_t depth) { return {t, Kind::kWord, op, false, {}, depth}; }
 Expected Skip(std::string t) { return {t, Kind::kSkipped}; }
 Expected Later(Expected e) {
   e.evaluated = false;
   e.depth = 0;
   e.has_value = false;
-  e.value = 0;
+  e.value = {};
   return e;
 }
 Expected Reported(Expected e, Report r) {
@@ -60,7 +70,7 @@ const ExplainCase kCases[] = {
      {Num("3", 3, 1), Skip("を"), Num("0", 0, 2), Skip("で"), Reported(Word("わっ", kWatte, 0), Report::kOutOfRange),
       Later(Skip("て")), Later(Num("2", 0, 0))}},
     {"a malformed number", "5 -x",
-     {Num("5", 5, 1), Skip(" "), Reported({"-", Kind::kNumber, 0, false, 0, 1}, Report::kMalformedNumber),
+     {Num("5", 5, 1), Skip(" "), Reported({"-", Kind::kNumber, 0, false, {}, 1}, Report::kMalformedNumber),
       Later(Skip("x"))}},
     {"an empty stack", "乗",
      {Reported(Word("乗", kPower, 0), Report::kEmptyStack)}},
@@ -89,8 +99,11 @@ TEST_P(ExplainTest, GivesEveryPieceInReadingOrder) {
     EXPECT_EQ(g.kind, e.kind);
     EXPECT_EQ(g.op, e.op);
     EXPECT_EQ(g.has_value, e.has_value);
+    // The value bit for bit: sign, exponent field and significand.
     if (e.has_value) {
-      EXPECT_EQ(g.value.ToDouble(), static_cast<double>(e.value));
+      EXPECT_EQ(g.value.negative, e.value.negative);
+      EXPECT_EQ(g.value.exponent, e.value.exponent);
+      EXPECT_EQ(g.value.significand, e.value.significand);
     }
     EXPECT_EQ(g.depth, e.depth);
     EXPECT_EQ(g.report, e.report);

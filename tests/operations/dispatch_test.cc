@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "reading/word_table.h"
@@ -14,7 +16,7 @@ namespace {
 // word computes its family's operation whether the sentence loop runs it
 // inline or ExecuteWord does, and no other word is taken for one.
 TEST(Dispatch, ArithmeticFamiliesAgreeWithTheDispatcher) {
-  int arithmetic = 0;
+  std::map<ArithmeticFamily, std::set<std::string_view>> families;
   for (const Word& w : kWordTable) {
     Output out(-1, Encoding::kUtf8);
     RunState run(out);
@@ -35,11 +37,18 @@ TEST(Dispatch, ArithmeticFamiliesAgreeWithTheDispatcher) {
         // arithmetic word, whatever they leave.
         continue;
     }
-    ++arithmetic;
+    families[FamilyOfWord(w.op)].insert(w.utf8);
     EXPECT_EQ(testing::Arg(sentence), testing::Shown(std::to_string(static_cast<int>(top)))) << w.utf8;
   }
-  // たす…足 和, ひく…差, かけ…倍 積, わる…商.
-  EXPECT_EQ(arithmetic, 23);
+  // Each family is its words, by name: a word missing from its family, or
+  // given to another, shows here.
+  const std::map<ArithmeticFamily, std::set<std::string_view>> expected = {
+      {ArithmeticFamily::kAdd, {"たす", "たし", "加え", "くわえ", "加算", "足", "和"}},
+      {ArithmeticFamily::kSubtract, {"ひく", "ひき", "ひい", "引", "減算", "差"}},
+      {ArithmeticFamily::kMultiply, {"かけ", "掛", "乗算", "倍", "積"}},
+      {ArithmeticFamily::kDivide, {"わる", "わっ", "割", "除算", "商"}},
+  };
+  EXPECT_EQ(families, expected);
 }
 
 }  // namespace

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 
+#include "text/cp932/cp932_encoding.h"
+
 namespace teku {
 namespace {
 
-struct Cp932Encoding {
-  uint32_t cp;
-  uint16_t code;
-};
 struct Cp932Decoding {
   uint16_t code;
   uint32_t cp;
 };
 
-#include "cp932_table.inc"
+#include "cp932_decoding.inc"
 
 bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -25,6 +23,10 @@ int32_t Decode(uint32_t code) {
       std::lower_bound(kFromCp932, end, code, [](const Cp932Decoding& d, uint32_t c) { return d.code < c; });
   return (p != end && p->code == code) ? static_cast<int32_t>(p->cp) : -1;
 }
+
+// The geta mark 〓, written for a character that has no CP932 form.
+constexpr int32_t kGeta = cp932::CodeOf(U'〓');
+static_assert(kGeta > 0xFF);
 
 void AppendUtf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {
@@ -46,12 +48,7 @@ void AppendUtf8(char32_t cp, std::string& out) {
 
 }  // namespace
 
-int32_t TableCp932Of(char32_t cp) {
-  const Cp932Encoding* end = kToCp932 + std::size(kToCp932);
-  const Cp932Encoding* p = std::lower_bound(
-      kToCp932, end, static_cast<uint32_t>(cp), [](const Cp932Encoding& e, uint32_t c) { return e.cp < c; });
-  return (p != end && p->cp == cp) ? static_cast<int32_t>(p->code) : -1;
-}
+int32_t TableCp932Of(char32_t cp) { return cp932::CodeOf(cp); }
 
 void TableUtf8ToCp932(std::string_view utf8, std::string& out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -72,9 +69,8 @@ void TableUtf8ToCp932(std::string_view utf8, std::string& out) {
       p += 4;
     }
     int32_t code = TableCp932Of(cp);
-    if (code < 0) {
-      out += "\x81\xAC";
-    } else if (code > 0xFF) {
+    if (code < 0) code = kGeta;
+    if (code > 0xFF) {
       out += static_cast<char>(code >> 8);
       out += static_cast<char>(code & 0xFF);
     } else {
