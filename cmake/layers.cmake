@@ -10,6 +10,10 @@
 # Floating-point semantics stay exactly IEEE/x87: no contraction, no fast
 # math, in every build of every floor.
 set(TEKU_EXACT_FLOAT_FLAGS -ffp-contract=off -fno-fast-math)
+# The sources of src/ make a switch over an enum without a case for one of
+# its values an error: a new operation, report or piece kind is handled
+# everywhere or not built.
+set(TEKU_SOURCE_ERRORS -Werror=switch)
 
 set(TEKU_LAYERS text values operations reading input engine explain api program)
 # The program and the library interface are peers: both stand on the
@@ -50,6 +54,7 @@ function(teku_layers)
   foreach(layer ${TEKU_LAYERS})
     teku_layer_sources(${layer})
     add_library(teku_${layer} STATIC ${TEKU_LAYER_SOURCES})
+    target_compile_options(teku_${layer} PRIVATE ${TEKU_SOURCE_ERRORS})
     set_target_properties(teku_${layer} PROPERTIES POSITION_INDEPENDENT_CODE ON
       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(teku_${layer} PUBLIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src

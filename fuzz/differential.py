@@ -68,7 +68,7 @@ CASE_FILE = pathlib.Path("/tmp/teku-diff-case.bin")
 def read_text_pairs(src):
     """The {"sjis", "utf8"} pairs of C++ source text, as (sjis bytes, utf8 str)."""
     pairs = []
-    for m in re.finditer(r'\{\s*((?:"(?:[^"\\]|\\.)*"\s*)+),\s*"((?:[^"\\]|\\.)*)"\s*(?:,\s*OpCode::\w+\s*)?\}', src):
+    for m in re.finditer(r'\{\s*((?:"(?:[^"\\]|\\.)*"\s*)+),\s*"((?:[^"\\]|\\.)*)"\s*(?:,\s*Operation::\w+\s*)?\}', src):
         sjis = b"".join(unescape_c(s) for s in re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(1)))
         pairs.append((sjis, m.group(2)))
     return pairs

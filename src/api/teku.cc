@@ -104,7 +104,7 @@ ExplainedPiece Public(const Piece& p) {
     case PieceKind::kEndWord: e.kind = K::kEndWord; break;
     case PieceKind::kSkipped: e.kind = K::kSkipped; break;
   }
-  e.op = static_cast<int>(p.op);
+  e.op = p.spelling;
   e.has_value = p.has_value;
   if (p.has_value) e.value = ToValue(p.value);
   e.evaluated = p.evaluated;
