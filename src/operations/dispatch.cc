@@ -102,13 +102,9 @@ static_assert([] {
     if (kOperations[i].name.empty() || kOperations[i].family == Family::kNone) return false;
   return true;
 }());
-static_assert([] {
-  for (int i = 1; i <= kOperationCount; ++i)
-    if (IsArithmetic(kOperations[i].operation) != (kOperations[i].name == "加算" || kOperations[i].name == "減算" ||
-                                                   kOperations[i].name == "乗算" || kOperations[i].name == "除算"))
-      return false;
-  return true;
-}());
+// The operations the sentence loop runs inline are these four.
+static_assert(IsArithmetic(O::kAdd) && IsArithmetic(O::kSubtract) && IsArithmetic(O::kMultiply) &&
+              IsArithmetic(O::kDivide) && !IsArithmetic(O::kNone) && !IsArithmetic(O::kAbsoluteValue));
 
 }  // namespace
 

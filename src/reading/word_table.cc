@@ -62,8 +62,8 @@ const Word* FindWord(std::string_view text) {
   // The matcher reads 16 bytes; no word is longer.
   unsigned char padded[16] = {};
   std::memcpy(padded, text.data(), std::min(text.size(), sizeof padded));
-  const size_t first = kWordIndex.start[g - 1];
-  const WordPattern* w = FindWordFrom(padded, text.size(), first);
+  const WordPattern* w = FindWordFrom(padded, text.size(), kWordIndex.start[g - 1]);
+  // The patterns lie in the order of kWordIndex.words.
   return w ? &kWordTable[kWordIndex.words[static_cast<size_t>(w - kWordPatterns.p)]] : nullptr;
 }
 
