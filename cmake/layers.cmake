@@ -10,6 +10,10 @@
 # Floating-point semantics stay exactly IEEE/x87: no contraction, no fast
 # math, in every build of every floor.
 set(TEKU_EXACT_FLOAT_FLAGS -ffp-contract=off -fno-fast-math)
+# The sources of src/ make a switch over an enum without a case for one of
+# its values an error: a new operation, report or piece kind is handled
+# everywhere or not built.
+set(TEKU_SOURCE_ERRORS -Werror=switch)
 
 set(TEKU_LAYERS text values operations reading input engine explain api program)
 # The program and the library interface are peers: both stand on the
@@ -26,7 +30,7 @@ set(TEKU_SOURCES_reading completion.cc number_reader.cc word_table.cc)
 set(TEKU_SOURCES_input decode.cc line_reader.cc quick_decode.cc simd.cc)
 set(TEKU_SOURCES_engine blocks.cc evaluate.cc help.cc lines.cc option_index.cc sentence.cc)
 set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc)
-set(TEKU_SOURCES_api compat_1_0.cc convert.cc teku.cc teku_c.cc thread_state.cc)
+set(TEKU_SOURCES_api compat_1_0.cc compat_1_1.cc convert.cc explain.cc teku.cc teku_c.cc thread_state.cc)
 # The program's floor; its main() is src/program/main.cc, the executable's
 # own.
 set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc terminal_posix.cc)
@@ -50,6 +54,7 @@ function(teku_layers)
   foreach(layer ${TEKU_LAYERS})
     teku_layer_sources(${layer})
     add_library(teku_${layer} STATIC ${TEKU_LAYER_SOURCES})
+    target_compile_options(teku_${layer} PRIVATE ${TEKU_SOURCE_ERRORS})
     set_target_properties(teku_${layer} PROPERTIES POSITION_INDEPENDENT_CODE ON
       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(teku_${layer} PUBLIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src

@@ -457,8 +457,8 @@ EvaluationObject EvaluateWithReport(const InputText& text, EncodingArg encoding,
               .attr("Evaluation")(out, ReportMember(result.report), EncodingName(e))};
 }
 
-// teku::Explain's pieces as tuples (begin, end, kind, op, value or None,
-// depth, report, evaluated), kind and report as their enumerators' numbers;
+// teku::Explain's pieces as tuples (begin, end, kind, operation id,
+// operation name, value or None, depth, report, evaluated), kind and report as their enumerators' numbers;
 // teku/__init__.py makes them named tuples. Evaluated as Evaluate is: a text
 // that may run long lets go of the interpreter lock, and Ctrl-C stops it.
 py::list Explain(const InputText& text, uint64_t step_limit) {
@@ -473,8 +473,9 @@ py::list Explain(const InputText& text, uint64_t step_limit) {
   py::list out;
   for (const teku::ExplainedPiece& p : pieces) {
     py::object value = p.has_value ? ExactValue(p.value, fraction) : py::none();
-    out.append(py::make_tuple(p.begin, p.end, static_cast<int>(p.kind), p.op, value, p.depth,
-                              static_cast<int>(p.report), p.evaluated));
+    out.append(py::make_tuple(p.begin, p.end, static_cast<int>(p.kind), p.operation,
+                              py::str(p.operation_name), value, p.depth, static_cast<int>(p.report),
+                              p.evaluated));
   }
   return out;
 }

@@ -74,9 +74,13 @@
 // calls that take or return them, so that a program built against 1.0 keeps
 // calling the 1.0 forms, which the library still holds.
 #define TEKU_ABI_1_1 __attribute__((abi_tag("teku1_1")))
+// ExplainedPiece changed after 1.1: a program built against 1.1 keeps
+// calling the 1.1 form of Explain.
+#define TEKU_ABI_1_2 __attribute__((abi_tag("teku1_2")))
 #else
 #define TEKU_API
 #define TEKU_ABI_1_1
+#define TEKU_ABI_1_2
 #endif
 
 namespace teku {
@@ -182,8 +186,17 @@ struct Evaluation {
 };
 TEKU_API Evaluation EvaluateWithReport(std::string_view text, const Options& options = {}) noexcept;
 
+// The name in Japanese, in UTF-8, of the operation with this id ("加算" for
+// 1, "減算" for 2 …): what `teku --explain` shows for a word of it. ""
+// for 0 and for an id that names no operation. Operation ids are
+// 1 ... OperationCount(); they never change from one version to the next
+// (an operation added later takes the next), and every word of an
+// operation has its id: たす, たし, 加え, くわえ, 加算, 足 and 和 are all 1.
+TEKU_API const char* OperationName(int operation) noexcept;
+TEKU_API int OperationCount() noexcept;
+
 // One piece of a text as teku read it, in reading order (see Explain).
-struct ExplainedPiece {
+struct TEKU_ABI_1_2 ExplainedPiece {
   enum class Kind {
     kNumber,   // a number: its value pushed, or the malformed-number report
     kWord,     // an operation word, its operation executed
@@ -197,9 +210,12 @@ struct ExplainedPiece {
   size_t begin = 0;
   size_t end = 0;
   Kind kind = Kind::kSkipped;
-  // kWord: the word's OpCode, its 1-based position in teku's word table
-  // (1 for たす … 83 for 商); 0 for other pieces.
-  int op = 0;
+  // kWord: the id of the word's operation (see OperationName), the same
+  // for all its words; 0 for other pieces.
+  int operation = 0;
+  // kWord: the name of the operation, OperationName(operation); "" for
+  // other pieces. Static: it lives as long as the library.
+  const char* operation_name = "";
   // A number that converted: the value it pushed.
   bool has_value = false;
   Value value;
@@ -219,7 +235,9 @@ struct ExplainedPiece {
 // piece in reading order, the pieces covering the text from its first byte
 // to its last. The evaluation is that of Evaluate, with the limits of the
 // options. Empty when memory runs out before the first piece.
-TEKU_API std::vector<ExplainedPiece> Explain(std::string_view text, const Options& options = {}) noexcept;
+// (Built against 1.1, a program keeps the 1.1 form of this call.)
+TEKU_API TEKU_ABI_1_2 std::vector<ExplainedPiece> Explain(std::string_view text,
+                                                          const Options& options = {}) noexcept;
 
 // A calculation over several input lines, as the program's conversation
 // mode runs it: the stack lives from line to line, and a report or 全表示

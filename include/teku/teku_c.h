@@ -158,6 +158,49 @@ TEKU_C_API teku_status teku_conversation_depth(const teku_conversation *conversa
 TEKU_C_API teku_status teku_conversation_stack(const teku_conversation *conversation, teku_value *values,
                                                size_t capacity, size_t *depth);
 
+/* The name in Japanese, UTF-8, of the operation with this id: "加算" for 1
+   and so on, as teku::OperationName; "" for 0 and for an id that names
+   none. Ids are 1 ... teku_operation_count(), and never change. */
+TEKU_C_API const char *teku_operation_name(int operation);
+TEKU_C_API int teku_operation_count(void);
+
+/* teku::Explain: the pieces of a text as teku read it. */
+typedef enum teku_piece_kind {
+  TEKU_PIECE_NUMBER = 0,   /* a number: its value pushed, or the malformed-number report */
+  TEKU_PIECE_WORD = 1,     /* an operation word, its operation executed */
+  TEKU_PIECE_COMMENT = 2,  /* a brace comment */
+  TEKU_PIECE_NOTE = 3,     /* the annotation that 表示 writes after the value */
+  TEKU_PIECE_END_WORD = 4, /* an input line that is an end word */
+  TEKU_PIECE_SKIPPED = 5   /* text passed over */
+} teku_piece_kind;
+
+typedef struct teku_piece {
+  size_t begin, end;          /* the bytes [begin, end) of the text */
+  teku_piece_kind kind;
+  int operation;              /* a word's operation id, else 0 */
+  const char *operation_name; /* its name (static, UTF-8), else "" */
+  int has_value;              /* a number that converted: value is what it pushed */
+  teku_value value;
+  int evaluated;              /* 0 for pieces read after evaluation stopped */
+  size_t depth;               /* the stack's depth after an evaluated number or word, else 0 */
+  teku_report report;         /* the report the piece made */
+} teku_piece;
+
+/* Pieces teku wrote: size of them at data, given back with
+   teku_pieces_free, which leaves them empty. */
+typedef struct teku_pieces {
+  const teku_piece *data;
+  size_t size;
+  void *internal; /* teku's own */
+} teku_pieces;
+
+/* The pieces of the text in reading order into *out, covering it from its
+   first byte to its last, evaluated as teku_evaluate evaluates it (a help
+   option is text too). TEKU_NO_MEMORY, with no pieces, when they do not
+   fit in memory. */
+TEKU_C_API teku_status teku_explain(const char *text, size_t size, const teku_options *options, teku_pieces *out);
+TEKU_C_API void teku_pieces_free(teku_pieces *pieces);
+
 #ifdef __cplusplus
 }
 #endif

@@ -29,7 +29,10 @@ class Piece(NamedTuple):
     begin, end: where it is in the text (characters of a str, else bytes);
     kind: 'number', 'word', 'comment', 'note' (the annotation of 表示),
     'end word' or 'skipped' (text passed over);
-    op: a word's OpCode, its 1-based position in teku's word table, else None;
+    operation: the id of a word's operation, the same for all its words and in
+    every version of teku (teku::OperationName), else None;
+    operation_name: the operation's name in Japanese ("加算" for たす, 足 and 和),
+    else None;
     value: the exact value a number pushed (a Fraction), else None;
     depth: the number of values on the stack after an evaluated number or word;
     report: the Report the piece made (Report.SHOW_ALL for 全表示), else Report.NONE;
@@ -40,7 +43,8 @@ class Piece(NamedTuple):
     begin: int
     end: int
     kind: str
-    op: "int | None"
+    operation: "int | None"
+    operation_name: "str | None"
     value: object
     depth: int
     report: Report
@@ -64,12 +68,13 @@ def explain(text, *, step_limit=0):
     else:
         raw = bytes(text)
         chars = None
-    for begin, end, kind, op, value, depth, report, evaluated in _explain(raw, step_limit):
+    for begin, end, kind, operation, name, value, depth, report, evaluated in _explain(raw, step_limit):
         if chars is not None:
             b, e = chars[begin], chars[end]
             piece = text[b:e]
         else:
             b, e = begin, end
             piece = raw[begin:end]
-        pieces.append(Piece(piece, b, e, _KINDS[kind], op or None, value, depth, Report(report), evaluated))
+        pieces.append(Piece(piece, b, e, _KINDS[kind], operation or None, name or None, value, depth,
+                            Report(report), evaluated))
     return pieces

@@ -9,7 +9,6 @@
 
 #include "api/convert.h"
 #include "engine/evaluate.h"
-#include "explain/explain.h"
 #include "engine/help.h"
 #include "input/line_reader.h"
 #include "engine/lines.h"
@@ -87,49 +86,6 @@ std::string Evaluate(std::string_view text, const Options& options, TextEncoding
   Evaluation e = EvaluateWithReport(text, options);
   if (written) *written = e.encoding;
   return std::move(e.text);
-}
-
-namespace {
-
-ExplainedPiece Public(const Piece& p) {
-  using K = ExplainedPiece::Kind;
-  ExplainedPiece e;
-  e.begin = p.begin;
-  e.end = p.end;
-  switch (p.kind) {
-    case PieceKind::kNumber: e.kind = K::kNumber; break;
-    case PieceKind::kWord: e.kind = K::kWord; break;
-    case PieceKind::kComment: e.kind = K::kComment; break;
-    case PieceKind::kNote: e.kind = K::kNote; break;
-    case PieceKind::kEndWord: e.kind = K::kEndWord; break;
-    case PieceKind::kSkipped: e.kind = K::kSkipped; break;
-  }
-  e.op = static_cast<int>(p.op);
-  e.has_value = p.has_value;
-  if (p.has_value) e.value = ToValue(p.value);
-  e.evaluated = p.evaluated;
-  e.depth = p.has_stack ? p.stack.depth : 0;
-  e.report = Public(p.report);
-  return e;
-}
-
-}  // namespace
-
-std::vector<ExplainedPiece> Explain(std::string_view text, const Options& options) noexcept {
-  std::vector<ExplainedPiece> explained;
-  try {
-    Output out(-1, Internal(options.encoding));
-    RunState run(out);
-    SetLimits(run, options);
-    std::string storage;
-    std::vector<Piece> pieces;
-    ExplainArgument(run, text, storage, pieces);
-    explained.reserve(pieces.size());
-    for (const Piece& p : pieces) explained.push_back(Public(p));
-  } catch (...) {
-    // What fitted is handed back.
-  }
-  return explained;
 }
 
 // The room of the buffer the output takes over when its own leaves with a

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "teku/teku.h"
 
@@ -39,6 +40,13 @@ static_assert(CReport(teku::Report::kOutOfRange) == TEKU_REPORT_OUT_OF_RANGE);
 static_assert(CReport(teku::Report::kMalformedNumber) == TEKU_REPORT_MALFORMED_NUMBER);
 static_assert(CReport(teku::Report::kEmptyStack) == TEKU_REPORT_EMPTY_STACK);
 static_assert(CReport(teku::Report::kNone) == TEKU_REPORT_NONE);
+
+static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kNumber) == TEKU_PIECE_NUMBER);
+static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kWord) == TEKU_PIECE_WORD);
+static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kComment) == TEKU_PIECE_COMMENT);
+static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kNote) == TEKU_PIECE_NOTE);
+static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kEndWord) == TEKU_PIECE_END_WORD);
+static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kSkipped) == TEKU_PIECE_SKIPPED);
 
 const teku_text kEmptyText = {nullptr, 0, nullptr};
 
@@ -242,6 +250,50 @@ teku_status teku_conversation_stack(const teku_conversation* conversation, teku_
   if (stack.size() != *depth) return TEKU_NO_MEMORY;
   for (size_t i = 0; i < stack.size() && i < capacity; ++i) values[i] = CValue(stack[i]);
   return capacity < stack.size() ? TEKU_BUFFER_TOO_SMALL : TEKU_OK;
+}
+
+const char* teku_operation_name(int operation) { return teku::OperationName(operation); }
+
+int teku_operation_count(void) { return teku::OperationCount(); }
+
+teku_status teku_explain(const char* text, size_t size, const teku_options* options, teku_pieces* out) {
+  if (out == nullptr) return TEKU_INVALID_ARGUMENT;
+  *out = {nullptr, 0, nullptr};
+  teku::Options o;
+  if ((text == nullptr && size != 0) || !FromC(options, o)) return TEKU_INVALID_ARGUMENT;
+  std::vector<teku::ExplainedPiece> pieces = teku::Explain(std::string_view(text == nullptr ? "" : text, size), o);
+  // The pieces cover the text unless memory ran out.
+  if (size != 0 && (pieces.empty() || pieces.back().end != size)) return TEKU_NO_MEMORY;
+  auto* held = new (std::nothrow) std::vector<teku_piece>();
+  if (held == nullptr) return TEKU_NO_MEMORY;
+  try {
+    held->reserve(pieces.size());
+  } catch (...) {
+    delete held;
+    return TEKU_NO_MEMORY;
+  }
+  for (const teku::ExplainedPiece& p : pieces) {
+    teku_piece c;
+    c.begin = p.begin;
+    c.end = p.end;
+    c.kind = static_cast<teku_piece_kind>(p.kind);
+    c.operation = p.operation;
+    c.operation_name = p.operation_name;
+    c.has_value = p.has_value ? 1 : 0;
+    c.value = CValue(p.value);
+    c.evaluated = p.evaluated ? 1 : 0;
+    c.depth = p.depth;
+    c.report = CReport(p.report);
+    held->push_back(c);
+  }
+  *out = {held->data(), held->size(), held};
+  return TEKU_OK;
+}
+
+void teku_pieces_free(teku_pieces* pieces) {
+  if (pieces == nullptr) return;
+  delete static_cast<std::vector<teku_piece>*>(pieces->internal);
+  *pieces = {nullptr, 0, nullptr};
 }
 
 }  // extern "C"

@@ -107,7 +107,12 @@ static_assert([] {
     if ((static_cast<unsigned char>(w.utf8[0]) & 0xF0) != 0xE0) return false;
   return true;
 }());
-static_assert(kWordTable[Index(OpCode::kShow) - 1].utf8 == "表示");
+// 表示 is the one word of its operation (the UTF-8 loop hands it back).
+static_assert([] {
+  for (const Word& w : kWordTable)
+    if ((w.op == Operation::kShow) != (w.utf8 == "表示")) return false;
+  return true;
+}());
 // Every character that stands for a digit, point or comma has its UTF-8
 // form in one of the two blocks above.
 static_assert([] {
@@ -356,7 +361,7 @@ template <typename Text>
     const auto* w = Text::Find(q, static_cast<size_t>(end - q), kind - kFirstWord);
     if (w == nullptr) return;
     Extended y = held.value();
-    if (!VisitArithmetic(FamilyOfWord(w->op), [&](auto f) { top = f(top, y); })) return;
+    if (!VisitArithmetic(w->op, [&](auto f) { top = f(top, y); })) return;
     held.is = false;
     p = q + w->size;
   }
@@ -402,14 +407,14 @@ template <typename Text>
         continue;
       }
       if constexpr (Text::kHandsBack) {
-        if (w->op == OpCode::kShow) {
+        if (w->op == Operation::kShow) {
           if (held.is) Push(run, held.value());
           return p;
         }
       }
-      ArithmeticFamily family = FamilyOfWord(w->op);
+      const Operation op = w->op;
       if (held.is) {
-        if (family != ArithmeticFamily::kNone && stack.HasOneInBlockAndRoom()) {
+        if (IsArithmetic(op) && stack.HasOneInBlockAndRoom()) {
           Extended top = stack.Top();
           RunSteps<Text>(stack, p, end, top, held);
           if (!Settle(run, top)) break;
@@ -421,9 +426,9 @@ template <typename Text>
       }
       // The word goes before its operation runs: 表示 looks at the text after it.
       p += w->size;
-      if (VisitArithmetic(family, [&run](auto f) { BinaryArithmetic(run, f); })) continue;
+      if (VisitArithmetic(op, [&run](auto f) { BinaryArithmetic(run, f); })) continue;
       LineBuffer rest = View(p, end);
-      ExecuteWord(run, rest, w->op);
+      ExecuteWord(run, rest, op);
       p = Front(rest);
       continue;
     }

@@ -108,8 +108,8 @@ class Reader {
       }
       if (IsNumberStart(rest)) {
         Number(rest);
-      } else if (OpCode op = FindWord(rest); op != OpCode::kNone) {
-        Word(rest, op);
+      } else if (const teku::Word* w = FindWord(rest)) {
+        TakeWord(rest, *w);
       } else if (!rest.empty()) {
         size_t at = Offset(rest);
         std::string_view c = TakeChar(rest);
@@ -161,13 +161,17 @@ class Reader {
     Evaluated(p);
   }
 
-  void Word(LineBuffer& rest, OpCode op) {
+  void TakeWord(LineBuffer& rest, const teku::Word& word) {
+    const Operation op = word.op;
+    const auto spelling = static_cast<uint8_t>(&word - kWordTable + 1);
     size_t at = Offset(rest);
-    rest.remove_prefix(kWordTable[Index(op) - 1].sjis.size());
+    rest.remove_prefix(word.sjis.size());
     size_t after = Offset(rest);
     if (run_.stop) {
-      Add(PieceKind::kWord, at, after).op = op;
-      if (op == OpCode::kShow) {
+      Piece& p = Add(PieceKind::kWord, at, after);
+      p.op = op;
+      p.spelling = spelling;
+      if (op == Operation::kShow) {
         TakeNote(rest);
         if (Offset(rest) != after) Add(PieceKind::kNote, after, Offset(rest));
       }
@@ -176,6 +180,7 @@ class Reader {
     ExecuteWord(run_, rest, op);
     Piece& p = Add(PieceKind::kWord, at, after);
     p.op = op;
+    p.spelling = spelling;
     p.evaluated = true;
     Evaluated(p);
     if (Offset(rest) != after) Add(PieceKind::kNote, after, Offset(rest)).evaluated = true;

@@ -20,7 +20,7 @@
 
 #include "engine/lines.h"
 #include "input/decode.h"
-#include "operations/op_code.h"
+#include "operations/operation.h"
 #include "values/extended.h"
 #include "values/run_state.h"
 
@@ -28,7 +28,7 @@ namespace teku {
 
 enum class PieceKind : uint8_t {
   kNumber,   // a number: its value pushed (or the malformed-number report)
-  kWord,     // an operation word: its OpCode executed
+  kWord,     // an operation word: its operation executed
   kComment,  // a brace comment {…}
   kNote,     // the annotation （…） that 表示 writes after the value
   kEndWord,  // an input line that is an end word
@@ -52,7 +52,10 @@ struct Piece {
   size_t begin = 0;
   size_t end = 0;
   PieceKind kind = PieceKind::kSkipped;
-  OpCode op = OpCode::kNone;  // kWord
+  Operation op = Operation::kNone;  // kWord
+  // kWord: the word's 1-based position in the word table (the one spelling
+  // of the operation it is), which the 1.1 interface gave; 0 for none.
+  uint8_t spelling = 0;
   // False for what was read after the evaluation stopped: the rest of the
   // line (and of later lines) is read but not evaluated.
   bool evaluated = true;

@@ -3,85 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "operations/dispatch.h"
 #include "text/encoding.h"
 #include "text/texts.h"
 #include "values/format.h"
 
 namespace teku {
-
-// Every OpCode has its case and there is no default (-Wswitch).
-std::string_view OperationName(OpCode op) {
-  switch (op) {
-    case OpCode::kAddTasu: case OpCode::kAddTashi: case OpCode::kAddKuwae: case OpCode::kAddKuwaeKana:
-    case OpCode::kAddKasan: case OpCode::kAddAshi: case OpCode::kAddWa:
-      return "加算";
-    case OpCode::kSubtractHiku: case OpCode::kSubtractHiki: case OpCode::kSubtractHii: case OpCode::kSubtractIn:
-    case OpCode::kSubtractGenzan: case OpCode::kSubtractSa:
-      return "減算";
-    case OpCode::kMultiplyKake: case OpCode::kMultiplyKakeKanji: case OpCode::kMultiplyJouzan:
-    case OpCode::kMultiplyBai: case OpCode::kMultiplySeki:
-      return "乗算";
-    case OpCode::kDivideWaru: case OpCode::kDivideWatte: case OpCode::kDivideWari: case OpCode::kDivideJozan:
-    case OpCode::kDivideShou:
-      return "除算";
-    case OpCode::kAbsoluteValue: return "絶対値";
-    case OpCode::kArctangent: return "逆正接";
-    case OpCode::kCosine: return "余弦";
-    case OpCode::kExponential: return "指数関数";
-    case OpCode::kFractionalPart: return "小数部分";
-    case OpCode::kIntegerPart: return "整数部分";
-    case OpCode::kE: return "自然対数の底 e";
-    case OpCode::kPi: return "円周率 π";
-    case OpCode::kSine: return "正弦";
-    case OpCode::kSquareRoot: return "平方根";
-    case OpCode::kSquareFullWidthTwo: case OpCode::kSquareJijou: case OpCode::kSquareNijou:
-    case OpCode::kSquareHeihou:
-      return "2 乗";
-    case OpCode::kRoot: return "累乗根";
-    case OpCode::kPower: return "累乗";
-    case OpCode::kTangent: return "正接";
-    case OpCode::kSecant: return "正割";
-    case OpCode::kCosecant: return "余割";
-    case OpCode::kCotangent: return "余接";
-    case OpCode::kArcsine: return "逆正弦";
-    case OpCode::kArccosine: return "逆余弦";
-    case OpCode::kArcsecant: return "逆正割";
-    case OpCode::kArccosecant: return "逆余割";
-    case OpCode::kArccotangent: return "逆余接";
-    case OpCode::kHyperbolicSine: return "双曲線正弦";
-    case OpCode::kHyperbolicCosine: return "双曲線余弦";
-    case OpCode::kHyperbolicTangent: return "双曲線正接";
-    case OpCode::kHyperbolicCotangent: return "双曲線余接";
-    case OpCode::kHyperbolicSecant: return "双曲線正割";
-    case OpCode::kHyperbolicCosecant: return "双曲線余割";
-    case OpCode::kInverseHyperbolicSine: return "逆双曲線正弦";
-    case OpCode::kInverseHyperbolicCosine: return "逆双曲線余弦";
-    case OpCode::kInverseHyperbolicTangent: return "逆双曲線正接";
-    case OpCode::kInverseHyperbolicSecant: return "逆双曲線正割";
-    case OpCode::kInverseHyperbolicCosecant: return "逆双曲線余割";
-    case OpCode::kInverseHyperbolicCotangent: return "逆双曲線余接";
-    case OpCode::kPermutations: return "順列";
-    case OpCode::kRepeatedPermutations: return "重複順列";
-    case OpCode::kCombinationsKana: case OpCode::kCombinations: return "組合せ";
-    case OpCode::kRepeatedCombinationsKana: case OpCode::kRepeatedCombinations: return "重複組合せ";
-    case OpCode::kAverage: return "平均";
-    case OpCode::kFactorial: return "階乗";
-    case OpCode::kReciprocal: return "逆数";
-    case OpCode::kNaturalLog: return "自然対数";
-    case OpCode::kRemainderYojou: case OpCode::kRemainderAmari: case OpCode::kRemainderAmariKana: return "剰余";
-    case OpCode::kClearGo: case OpCode::kClearGoKanji: return "スタックを空にする";
-    case OpCode::kCommonLog: return "常用対数";
-    case OpCode::kLogarithm: return "対数";
-    case OpCode::kSum: return "合計";
-    case OpCode::kChangeSign: return "符号反転";
-    case OpCode::kShowAll: return "全表示";
-    case OpCode::kShow: return "表示";
-    case OpCode::kDuplicate: return "複写";
-    case OpCode::kDrop: return "破棄";
-    case OpCode::kNone: break;
-  }
-  return "";
-}
 
 namespace {
 

@@ -24,9 +24,6 @@ void WriteLineHeading(Output& out, size_t line_number);
 // "── 通常の出力 ──", before the output a plain run writes.
 void WriteUsualOutputHeading(Output& out);
 
-// The operation of a word in Japanese, in UTF-8: 加算 for たす, 平方根 …
-std::string_view OperationName(OpCode op);
-
 // The columns a text takes at a terminal in the encoding: two for a
 // full-width character, one for every other.
 size_t TextWidth(std::string_view text, Encoding encoding);

@@ -1,71 +1,46 @@
-// ExecuteWord: the one dispatcher from an OpCode to its operation.
+// ExecuteWord: the one dispatcher from an operation to its function, by the
+// operation table, which also gives each operation its name and family.
 #ifndef TEKU_OPERATIONS_DISPATCH_H_
 #define TEKU_OPERATIONS_DISPATCH_H_
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "operations/arithmetic.h"
-#include "operations/op_code.h"
+#include "operations/operation.h"
 #include "values/run_state.h"
-#include "base/placement.h"
 
 namespace teku {
 
-// The words of the four arithmetic operations, which most sentences are made
-// of, are told apart by a table, so that the sentence loop can run them
-// inline.
-enum class ArithmeticFamily : uint8_t { kNone, kAdd, kSubtract, kMultiply, kDivide };
+// The operation families, each the operations of one source file:
+// arithmetic.cc (the arithmetic, the constants and the words on the stack
+// and its display), exp_log.cc, trig.cc, hyperbolic.cc, combinatorial.cc.
+enum class Family : uint8_t { kNone, kArithmetic, kExpLog, kTrigonometric, kHyperbolic, kCombinatorial };
 
-constexpr ArithmeticFamily FamilyOf(OpCode op) {
-  switch (op) {
-    case OpCode::kAddTasu: case OpCode::kAddTashi: case OpCode::kAddKuwae: case OpCode::kAddKuwaeKana:
-    case OpCode::kAddKasan: case OpCode::kAddAshi: case OpCode::kAddWa:
-      return ArithmeticFamily::kAdd;
-    case OpCode::kSubtractHiku: case OpCode::kSubtractHiki: case OpCode::kSubtractHii: case OpCode::kSubtractIn:
-    case OpCode::kSubtractGenzan: case OpCode::kSubtractSa:
-      return ArithmeticFamily::kSubtract;
-    case OpCode::kMultiplyKake: case OpCode::kMultiplyKakeKanji: case OpCode::kMultiplyJouzan:
-    case OpCode::kMultiplyBai: case OpCode::kMultiplySeki:
-      return ArithmeticFamily::kMultiply;
-    case OpCode::kDivideWaru: case OpCode::kDivideWatte: case OpCode::kDivideWari: case OpCode::kDivideJozan:
-    case OpCode::kDivideShou:
-      return ArithmeticFamily::kDivide;
-    default:
-      return ArithmeticFamily::kNone;
-  }
-}
-
-// Indexed by OpCode, kNone included; its size follows the OpCodes.
-using ArithmeticFamilies = std::array<ArithmeticFamily, kOpCodeCount + 1>;
-constexpr ArithmeticFamilies BuildFamilies() {
-  ArithmeticFamilies f{};
-  for (int op = 0; op <= kOpCodeCount; ++op) f[static_cast<size_t>(op)] = FamilyOf(static_cast<OpCode>(op));
-  return f;
-}
-TEKU_STARTUP_INLINE_DATA(arithmetic_family) inline constexpr ArithmeticFamilies kArithmeticFamily = BuildFamilies();
-
-// The family of a word's operation, by table.
-[[gnu::always_inline]] inline ArithmeticFamily FamilyOfWord(OpCode op) { return kArithmeticFamily[Index(op)]; }
-
-// Calls visit with the operation of an arithmetic family (std::plus and its
-// kin on Extended); false, calling nothing, for kNone.
+// Calls visit with the function of an arithmetic operation (std::plus and
+// its kin on Extended); false, calling nothing, for any other operation.
+// The sentence loop runs these inline.
 template <typename Visit>
-[[gnu::always_inline]] inline bool VisitArithmetic(ArithmeticFamily family, Visit visit) {
-  switch (family) {
-    case ArithmeticFamily::kAdd: visit(std::plus<Extended>()); return true;
-    case ArithmeticFamily::kSubtract: visit(std::minus<Extended>()); return true;
-    case ArithmeticFamily::kMultiply: visit(std::multiplies<Extended>()); return true;
-    case ArithmeticFamily::kDivide: visit(std::divides<Extended>()); return true;
-    case ArithmeticFamily::kNone: break;
+[[gnu::always_inline]] inline bool VisitArithmetic(Operation op, Visit visit) {
+  switch (op) {
+    case Operation::kAdd: visit(std::plus<Extended>()); return true;
+    case Operation::kSubtract: visit(std::minus<Extended>()); return true;
+    case Operation::kMultiply: visit(std::multiplies<Extended>()); return true;
+    case Operation::kDivide: visit(std::divides<Extended>()); return true;
+    default: return false;
   }
-  return false;
 }
 
-// Performs the operation of the word with OpCode op. `line` holds the text
-// after the word; only 表示 (OpCode::kShow) looks at it.
-void ExecuteWord(RunState& run, LineBuffer& line, OpCode op);
+// Performs the operation. `line` holds the text after the word; only 表示
+// (Operation::kShow) looks at it. kNone does nothing.
+void ExecuteWord(RunState& run, LineBuffer& line, Operation op);
+
+// The operation's name in Japanese, in UTF-8 (加算 for たす, 足 and 和;
+// 平方根 …), as the explanation shows it; "" for kNone.
+std::string_view OperationName(Operation op);
+
+Family FamilyOf(Operation op);
 
 }  // namespace teku
 

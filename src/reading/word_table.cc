@@ -20,13 +20,13 @@ constexpr uint64_t Mask(size_t size, size_t from) {
   return m;
 }
 
-// The patterns of every word in the order of kWordIndex.ops, each made by
+// The patterns of every word in the order of kWordIndex.words, each made by
 // `make` from the word's text in one encoding.
 template <typename Patterns, typename Make>
 constexpr Patterns BuildPatterns(Make make) {
   const WordIndex ix = BuildWordIndex();
   Patterns t{};
-  for (int k = 0; k < kWordCount; ++k) t.p[k] = make(kWordTable[Index(ix.ops[k]) - 1]);
+  for (int k = 0; k < kWordCount; ++k) t.p[k] = make(kWordTable[ix.words[k]]);
   for (int g = 0; g < ix.groups; ++g) t.p[ix.start[g + 1] - 1].last_in_group = true;
   return t;
 }
@@ -55,15 +55,16 @@ constexpr WordIndex kWordIndex = BuildWordIndex();
 constexpr WordPatterns kWordPatterns = BuildPatterns<WordPatterns>(ShiftJisPattern);
 TEKU_STARTUP_DATA constexpr Utf8WordPatterns kUtf8WordPatterns = BuildPatterns<Utf8WordPatterns>(Utf8Pattern);
 
-OpCode FindWord(std::string_view text) {
-  if (text.size() < 2) return OpCode::kNone;
+const Word* FindWord(std::string_view text) {
+  if (text.size() < 2) return nullptr;
   int g = kWordIndex.group[FirstChar(text)];
-  if (g == 0) return OpCode::kNone;
+  if (g == 0) return nullptr;
   // The matcher reads 16 bytes; no word is longer.
   unsigned char padded[16] = {};
   std::memcpy(padded, text.data(), std::min(text.size(), sizeof padded));
   const WordPattern* w = FindWordFrom(padded, text.size(), kWordIndex.start[g - 1]);
-  return w ? w->op : OpCode::kNone;
+  // The patterns lie in the order of kWordIndex.words.
+  return w ? &kWordTable[kWordIndex.words[static_cast<size_t>(w - kWordPatterns.p)]] : nullptr;
 }
 
 }  // namespace teku

@@ -1,5 +1,6 @@
-// The WordTable: the 83 operation words, in table order. A word's OpCode is
-// its 1-based position, and each row names it.
+// The WordTable: the 83 operation words, in table order, each with the
+// operation it names (operations/operation.h). Several words name one
+// operation: the table is the one place that says which.
 #ifndef TEKU_READING_WORD_TABLE_H_
 #define TEKU_READING_WORD_TABLE_H_
 
@@ -7,115 +8,119 @@
 #include <cstdint>
 #include <string_view>
 
-#include "operations/op_code.h"
+#include "operations/operation.h"
 #include "text/texts.h"
 
 namespace teku {
 
 struct Word {
-  constexpr Word(Text text, OpCode o) : sjis(text.sjis), utf8(text.utf8), op(o) {}
+  constexpr Word(Text text, Operation o) : sjis(text.sjis), utf8(text.utf8), op(o) {}
   std::string_view sjis;
   std::string_view utf8;
-  OpCode op;
+  Operation op;
 };
 
-inline constexpr int kWordCount = kOpCodeCount;
+inline constexpr int kWordCount = 83;
 
 // Because the first match wins, a word that begins with another word comes
 // before it (平方根 before 平方, 乗算 and 乗根 before 乗, 自然対数の底 before
 // 自然対数).
 inline constexpr Word kWordTable[kWordCount] = {
-    {"たす"_text, OpCode::kAddTasu},
-    {"たし"_text, OpCode::kAddTashi},
-    {"加え"_text, OpCode::kAddKuwae},
-    {"くわえ"_text, OpCode::kAddKuwaeKana},
-    {"加算"_text, OpCode::kAddKasan},
-    {"ひく"_text, OpCode::kSubtractHiku},
-    {"ひき"_text, OpCode::kSubtractHiki},
-    {"ひい"_text, OpCode::kSubtractHii},
-    {"引"_text, OpCode::kSubtractIn},
-    {"減算"_text, OpCode::kSubtractGenzan},
-    {"かけ"_text, OpCode::kMultiplyKake},
-    {"掛"_text, OpCode::kMultiplyKakeKanji},
-    {"乗算"_text, OpCode::kMultiplyJouzan},
-    {"わる"_text, OpCode::kDivideWaru},
-    {"わっ"_text, OpCode::kDivideWatte},
-    {"割"_text, OpCode::kDivideWari},
-    {"除算"_text, OpCode::kDivideJozan},
-    {"絶対値"_text, OpCode::kAbsoluteValue},
-    {"逆正接"_text, OpCode::kArctangent},
-    {"余弦"_text, OpCode::kCosine},
-    {"指数"_text, OpCode::kExponential},
-    {"小数部"_text, OpCode::kFractionalPart},
-    {"正数部"_text, OpCode::kIntegerPart},
-    {"自然対数の底"_text, OpCode::kE},
-    {"円周率"_text, OpCode::kPi},
-    {"正弦"_text, OpCode::kSine},
-    {"平方根"_text, OpCode::kSquareRoot},
-    {"２乗"_text, OpCode::kSquareFullWidthTwo},
-    {"自乗"_text, OpCode::kSquareJijou},
-    {"二乗"_text, OpCode::kSquareNijou},
-    {"平方"_text, OpCode::kSquareHeihou},
-    {"乗根"_text, OpCode::kRoot},
-    {"乗"_text, OpCode::kPower},
-    {"正接"_text, OpCode::kTangent},
-    {"正割"_text, OpCode::kSecant},
-    {"余割"_text, OpCode::kCosecant},
-    {"余接"_text, OpCode::kCotangent},
-    {"逆正弦"_text, OpCode::kArcsine},
-    {"逆余弦"_text, OpCode::kArccosine},
-    {"逆正割"_text, OpCode::kArcsecant},
-    {"逆余割"_text, OpCode::kArccosecant},
-    {"逆余接"_text, OpCode::kArccotangent},
-    {"双曲線正弦"_text, OpCode::kHyperbolicSine},
-    {"双曲線余弦"_text, OpCode::kHyperbolicCosine},
-    {"双曲線余接"_text, OpCode::kHyperbolicCotangent},
-    {"双曲線正割"_text, OpCode::kHyperbolicSecant},
-    {"双曲線余割"_text, OpCode::kHyperbolicCosecant},
-    {"逆双曲線正弦"_text, OpCode::kInverseHyperbolicSine},
-    {"逆双曲線余弦"_text, OpCode::kInverseHyperbolicCosine},
-    {"逆双曲線正接"_text, OpCode::kInverseHyperbolicTangent},
-    {"逆双曲線正割"_text, OpCode::kInverseHyperbolicSecant},
-    {"逆双曲線余割"_text, OpCode::kInverseHyperbolicCosecant},
-    {"逆双曲線余接"_text, OpCode::kInverseHyperbolicCotangent},
-    {"順列"_text, OpCode::kPermutations},
-    {"重複順列"_text, OpCode::kRepeatedPermutations},
-    {"組み合わせ"_text, OpCode::kCombinationsKana},
-    {"組合せ"_text, OpCode::kCombinations},
-    {"重複組み合わせ"_text, OpCode::kRepeatedCombinationsKana},
-    {"重複組合せ"_text, OpCode::kRepeatedCombinations},
-    {"平均"_text, OpCode::kAverage},
-    {"階乗"_text, OpCode::kFactorial},
-    {"逆数"_text, OpCode::kReciprocal},
-    {"自然対数"_text, OpCode::kNaturalLog},
-    {"余剰"_text, OpCode::kRemainderYojou},
-    {"余り"_text, OpCode::kRemainderAmari},
-    {"あまり"_text, OpCode::kRemainderAmariKana},
-    {"ご破算"_text, OpCode::kClearGo},
-    {"御破算"_text, OpCode::kClearGoKanji},
-    {"常用対数"_text, OpCode::kCommonLog},
-    {"対数"_text, OpCode::kLogarithm},
-    {"双曲線正接"_text, OpCode::kHyperbolicTangent},
-    {"倍"_text, OpCode::kMultiplyBai},
-    {"合計"_text, OpCode::kSum},
-    {"符号反転"_text, OpCode::kChangeSign},
-    {"足"_text, OpCode::kAddAshi},
-    {"全表示"_text, OpCode::kShowAll},
-    {"表示"_text, OpCode::kShow},
-    {"複写"_text, OpCode::kDuplicate},
-    {"破棄"_text, OpCode::kDrop},
-    {"和"_text, OpCode::kAddWa},
-    {"差"_text, OpCode::kSubtractSa},
-    {"積"_text, OpCode::kMultiplySeki},
-    {"商"_text, OpCode::kDivideShou},
+    {"たす"_text, Operation::kAdd},
+    {"たし"_text, Operation::kAdd},
+    {"加え"_text, Operation::kAdd},
+    {"くわえ"_text, Operation::kAdd},
+    {"加算"_text, Operation::kAdd},
+    {"ひく"_text, Operation::kSubtract},
+    {"ひき"_text, Operation::kSubtract},
+    {"ひい"_text, Operation::kSubtract},
+    {"引"_text, Operation::kSubtract},
+    {"減算"_text, Operation::kSubtract},
+    {"かけ"_text, Operation::kMultiply},
+    {"掛"_text, Operation::kMultiply},
+    {"乗算"_text, Operation::kMultiply},
+    {"わる"_text, Operation::kDivide},
+    {"わっ"_text, Operation::kDivide},
+    {"割"_text, Operation::kDivide},
+    {"除算"_text, Operation::kDivide},
+    {"絶対値"_text, Operation::kAbsoluteValue},
+    {"逆正接"_text, Operation::kArctangent},
+    {"余弦"_text, Operation::kCosine},
+    {"指数"_text, Operation::kExponential},
+    {"小数部"_text, Operation::kFractionalPart},
+    {"正数部"_text, Operation::kIntegerPart},
+    {"自然対数の底"_text, Operation::kE},
+    {"円周率"_text, Operation::kPi},
+    {"正弦"_text, Operation::kSine},
+    {"平方根"_text, Operation::kSquareRoot},
+    {"２乗"_text, Operation::kSquare},
+    {"自乗"_text, Operation::kSquare},
+    {"二乗"_text, Operation::kSquare},
+    {"平方"_text, Operation::kSquare},
+    {"乗根"_text, Operation::kRoot},
+    {"乗"_text, Operation::kPower},
+    {"正接"_text, Operation::kTangent},
+    {"正割"_text, Operation::kSecant},
+    {"余割"_text, Operation::kCosecant},
+    {"余接"_text, Operation::kCotangent},
+    {"逆正弦"_text, Operation::kArcsine},
+    {"逆余弦"_text, Operation::kArccosine},
+    {"逆正割"_text, Operation::kArcsecant},
+    {"逆余割"_text, Operation::kArccosecant},
+    {"逆余接"_text, Operation::kArccotangent},
+    {"双曲線正弦"_text, Operation::kHyperbolicSine},
+    {"双曲線余弦"_text, Operation::kHyperbolicCosine},
+    {"双曲線余接"_text, Operation::kHyperbolicCotangent},
+    {"双曲線正割"_text, Operation::kHyperbolicSecant},
+    {"双曲線余割"_text, Operation::kHyperbolicCosecant},
+    {"逆双曲線正弦"_text, Operation::kInverseHyperbolicSine},
+    {"逆双曲線余弦"_text, Operation::kInverseHyperbolicCosine},
+    {"逆双曲線正接"_text, Operation::kInverseHyperbolicTangent},
+    {"逆双曲線正割"_text, Operation::kInverseHyperbolicSecant},
+    {"逆双曲線余割"_text, Operation::kInverseHyperbolicCosecant},
+    {"逆双曲線余接"_text, Operation::kInverseHyperbolicCotangent},
+    {"順列"_text, Operation::kPermutations},
+    {"重複順列"_text, Operation::kRepeatedPermutations},
+    {"組み合わせ"_text, Operation::kCombinations},
+    {"組合せ"_text, Operation::kCombinations},
+    {"重複組み合わせ"_text, Operation::kRepeatedCombinations},
+    {"重複組合せ"_text, Operation::kRepeatedCombinations},
+    {"平均"_text, Operation::kAverage},
+    {"階乗"_text, Operation::kFactorial},
+    {"逆数"_text, Operation::kReciprocal},
+    {"自然対数"_text, Operation::kNaturalLog},
+    {"余剰"_text, Operation::kRemainder},
+    {"余り"_text, Operation::kRemainder},
+    {"あまり"_text, Operation::kRemainder},
+    {"ご破算"_text, Operation::kClear},
+    {"御破算"_text, Operation::kClear},
+    {"常用対数"_text, Operation::kCommonLog},
+    {"対数"_text, Operation::kLogarithm},
+    {"双曲線正接"_text, Operation::kHyperbolicTangent},
+    {"倍"_text, Operation::kMultiply},
+    {"合計"_text, Operation::kSum},
+    {"符号反転"_text, Operation::kChangeSign},
+    {"足"_text, Operation::kAdd},
+    {"全表示"_text, Operation::kShowAll},
+    {"表示"_text, Operation::kShow},
+    {"複写"_text, Operation::kDuplicate},
+    {"破棄"_text, Operation::kDrop},
+    {"和"_text, Operation::kAdd},
+    {"差"_text, Operation::kSubtract},
+    {"積"_text, Operation::kMultiply},
+    {"商"_text, Operation::kDivide},
 };
 
-// Each row carries the OpCode of its position: a word inserted or an
-// operation appended without its row fails here.
-static_assert(std::size(kWordTable) == kOpCodeCount);
+// Every operation has a word, and every word an operation: an operation
+// added without its word fails here.
 static_assert([] {
-  for (int i = 0; i < kWordCount; ++i)
-    if (Index(kWordTable[i].op) != static_cast<size_t>(i + 1)) return false;
+  bool named[kOperationCount + 1] = {};
+  for (const Word& w : kWordTable) {
+    if (w.op == Operation::kNone || Index(w.op) > static_cast<size_t>(kOperationCount)) return false;
+    named[Index(w.op)] = true;
+  }
+  for (int op = 1; op <= kOperationCount; ++op)
+    if (!named[op]) return false;
   return true;
 }());
 
@@ -127,9 +132,10 @@ struct WordIndex {
   // group[c] is 1 + the group of words beginning with the character c
   // (lead byte << 8 | trail byte), or 0.
   std::array<uint8_t, 65536> group;
-  // Groups laid out one after the other: start[g] ... start[g + 1] in `ops`.
+  // Groups laid out one after the other: start[g] ... start[g + 1] in
+  // `words`, each the 0-based position of a word in the table.
   std::array<uint8_t, kWordCount + 1> start;
-  std::array<OpCode, kWordCount> ops;
+  std::array<uint8_t, kWordCount> words;
   int groups;
 };
 
@@ -152,7 +158,7 @@ constexpr WordIndex BuildWordIndex() {
     ix.group[firsts[g]] = static_cast<uint8_t>(g + 1);
     ix.start[g] = static_cast<uint8_t>(n);
     for (int i = 0; i < kWordCount; ++i)
-      if (FirstChar(kWordTable[i].sjis) == firsts[g]) ix.ops[n++] = kWordTable[i].op;
+      if (FirstChar(kWordTable[i].sjis) == firsts[g]) ix.words[n++] = static_cast<uint8_t>(i);
   }
   ix.start[groups] = static_cast<uint8_t>(n);
   ix.groups = groups;
@@ -162,12 +168,12 @@ extern const WordIndex kWordIndex;
 
 // Each word as two 8-byte halves (little-endian) and their masks, so that a
 // text with enough bytes to look at is compared with two loads instead of a
-// byte loop; laid out in the order of kWordIndex.ops, so that a group's
+// byte loop; laid out in the order of kWordIndex.words, so that a group's
 // words lie next to each other.
 struct alignas(64) WordPattern {
   uint64_t lo, hi, lo_mask, hi_mask;
   uint32_t size;
-  OpCode op;
+  Operation op;
   bool last_in_group;
   static bool TailMatches(const unsigned char*) { return true; }
 };
@@ -183,7 +189,7 @@ extern const WordPatterns kWordPatterns;
 struct alignas(64) Utf8WordPattern {
   uint64_t lo, hi, lo_mask, hi_mask, tail, tail_mask;
   uint32_t size;
-  OpCode op;
+  Operation op;
   bool last_in_group;
   bool TailMatches(const unsigned char* p) const {
     if (size <= 16) return true;
@@ -222,8 +228,8 @@ inline const Utf8WordPattern* FindUtf8WordFrom(const unsigned char* p, size_t av
   return FindWordAt(kUtf8WordPatterns.p + first, p, avail);
 }
 
-// The OpCode of the first word that begins the text, or OpCode::kNone.
-OpCode FindWord(std::string_view text);
+// The first word of the table that begins the text, or nullptr.
+const Word* FindWord(std::string_view text);
 
 }  // namespace teku
 

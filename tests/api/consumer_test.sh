@@ -34,14 +34,16 @@ soname=$(objdump -p "$libdir/libteku.so.$version" | awk '$1 == "SONAME" { print 
 [ -f "$libdir/pkgconfig/teku.pc" ] || fail "no teku.pc"
 # The shared library exports the public interface and nothing else.
 others=$(nm -DC --defined-only "$libdir/libteku.so.$version" | awk '$2 ~ /^[TtWDBVuR]$/' |
-  grep -v ' teku::\(Evaluate\|EvaluateWithReport\|VersionString\|Conversation\|Value\|Explain\)\| teku_[a-z_]*$' || true)
+  grep -v ' teku::\(Evaluate\|EvaluateWithReport\|VersionString\|Conversation\|Value\|Explain\|OperationName\|OperationCount\)\| teku_[a-z_]*$' || true)
 [ -z "$others" ] || fail "the shared library exports more than its interface: $others"
-# ... and still every symbol of 1.0 (an x86-64 library: the list is of that
-# ABI), so that programs built against 1.0 run.
+# ... and still every symbol of 1.0 and of 1.1 (an x86-64 library: the
+# lists are of that ABI), so that programs built against either run.
 if [ "$(uname -m)" = x86_64 ]; then
   nm -D --defined-only "$libdir/libteku.so.$version" | awk '$2 == "T" { print $3 }' | sort >"$work/symbols"
-  missing=$(sort "$src/tests/api/abi-1.0.symbols" | comm -23 - "$work/symbols")
-  [ -z "$missing" ] || fail "symbols of 1.0 are missing: $missing"
+  for old in 1.0 1.1; do
+    missing=$(sort "$src/tests/api/abi-$old.symbols" | comm -23 - "$work/symbols")
+    [ -z "$missing" ] || fail "symbols of $old are missing: $missing"
+  done
 fi
 
 expr='1を3でわって3をかける'
@@ -109,6 +111,10 @@ if [ "$(uname -m)" = x86_64 ]; then
     -I"$src/tests/api/abi_1_0/include" -L"$libdir" -lteku || fail "the 1.0 program does not build"
   LD_LIBRARY_PATH=$libdir "$work/consumer-1.0" || fail "the 1.0 program fails on this library"
   echo "1.0 program: ok"
+  ${CXX:-c++} -std=c++17 $flags -o "$work/consumer-1.1" "$src/tests/api/abi_1_1/consumer_1_1.cc" \
+    -I"$src/tests/api/abi_1_1/include" -L"$libdir" -lteku || fail "the 1.1 program does not build"
+  LD_LIBRARY_PATH=$libdir "$work/consumer-1.1" || fail "the 1.1 program fails on this library"
+  echo "1.1 program: ok"
 fi
 
 # The C++ example of README.md, built the same way, writes what the README

@@ -1,7 +1,6 @@
 // Explain: the pieces of a text as data, against what the text holds.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,9 @@ namespace {
 
 using Kind = ExplainedPiece::Kind;
 
-// A piece as the table below writes it: its text, kind, OpCode (words),
-// value (numbers that pushed one), stack depth after it, report and whether
-// it was evaluated.
+// A piece as the table below writes it: its text, kind, operation (words),
+// value (numbers that pushed one, by its bits), stack depth after it, report
+// and whether it was evaluated.
 struct Expected {
   std::string text;
   Kind kind;
@@ -26,16 +25,17 @@ struct Expected {
   bool evaluated = true;
 };
 
-// The exact bits of a whole number: its significand shifted up until the
-// leading bit is bit 63, the exponent field counting the shift.
-Value Whole(uint64_t n) {
-  if (n == 0) return {};
-  int shift = 0;
-  while (!(n >> 63)) n <<= 1, ++shift;
-  return {false, static_cast<uint16_t>(16383 + 63 - shift), n};
-}
+// The values below by their bits: the sign-and-exponent word and the
+// significand.
+Value Bits(uint16_t sign_exponent, uint64_t significand) { return Value::FromBits(sign_exponent, significand); }
+const Value kZero = Bits(0, 0), kOne = Bits(0x3FFF, 0x8000000000000000), kThree = Bits(0x4000, 0xC000000000000000),
+            kFour = Bits(0x4001, 0x8000000000000000), kFive = Bits(0x4001, 0xA000000000000000),
+            kEight = Bits(0x4002, 0x8000000000000000), k1234 = Bits(0x4009, 0x9A40000000000000),
+            kTwo = Bits(0x4000, 0x8000000000000000),
+            // 0.1, rounded to nearest: 0xCCCC…CCCD × 2^-67.
+            kTenth = Bits(0x3FFB, 0xCCCCCCCCCCCCCCCD);
 
-Expected Num(std::string t, uint64_t v, size_t depth) { return {t, Kind::kNumber, 0, true, Whole(v), depth}; }
+Expected Num(std::string t, Value v, size_t depth) { return {t, Kind::kNumber, 0, true, v, depth}; }
 Expected Word(std::string t, int op, size_t depth) { return {t, Kind::kWord, op, false, {}, depth}; }
 Expected Skip(std::string t) { return {t, Kind::kSkipped}; }
 Expected Later(Expected e) {
@@ -55,32 +55,36 @@ struct ExplainCase {
   std::vector<Expected> pieces;
 };
 
-// The OpCodes named below: their positions in the word table.
-constexpr int kTasu = 1, kKake = 11, kWatte = 15, kPower = 33, kShow = 77, kShowAll = 76;
+// The operations named below by their ids, which never change.
+constexpr int kAdd = 1, kMultiply = 3, kDivide = 4, kPower = 17, kShowAll = 53, kShow = 54;
 
 const ExplainCase kCases[] = {
     {"passed-over word", "3と4をプラス",
-     {Num("3", 3, 1), Skip("と"), Num("4", 4, 2), Skip("を"), Skip("プラス")}},
+     {Num("3", kThree, 1), Skip("と"), Num("4", kFour, 2), Skip("を"), Skip("プラス")}},
     {"full-width number, spaces and a word", "１，２３４ 5 たす",
-     {Num("１，２３４", 1234, 1), Skip(" "), Num("5", 5, 2), Skip(" "), Word("たす", kTasu, 1)}},
+     {Num("１，２３４", k1234, 1), Skip(" "), Num("5", kFive, 2), Skip(" "), Word("たす", kAdd, 1)}},
     {"comment, 表示 and its note", "{税}8 表示（答え）2 かける",
-     {{"{税}", Kind::kComment}, Num("8", 8, 1), Skip(" "), Word("表示", kShow, 1), {"（答え）", Kind::kNote},
-      Num("2", 2, 2), Skip(" "), Word("かけ", kKake, 1), Skip("る")}},
+     {{"{税}", Kind::kComment}, Num("8", kEight, 1), Skip(" "), Word("表示", kShow, 1), {"（答え）", Kind::kNote},
+      Num("2", kTwo, 2), Skip(" "), Word("かけ", kMultiply, 1), Skip("る")}},
     {"a report mid-line, the rest read and not evaluated", "3を0でわって2",
-     {Num("3", 3, 1), Skip("を"), Num("0", 0, 2), Skip("で"), Reported(Word("わっ", kWatte, 0), Report::kOutOfRange),
-      Later(Skip("て")), Later(Num("2", 0, 0))}},
+     {Num("3", kThree, 1), Skip("を"), Num("0", kZero, 2), Skip("で"),
+      Reported(Word("わっ", kDivide, 0), Report::kOutOfRange), Later(Skip("て")), Later(Num("2", {}, 0))}},
     {"a malformed number", "5 -x",
-     {Num("5", 5, 1), Skip(" "), Reported({"-", Kind::kNumber, 0, false, {}, 1}, Report::kMalformedNumber),
+     {Num("5", kFive, 1), Skip(" "), Reported({"-", Kind::kNumber, 0, false, {}, 1}, Report::kMalformedNumber),
       Later(Skip("x"))}},
     {"an empty stack", "乗",
      {Reported(Word("乗", kPower, 0), Report::kEmptyStack)}},
     {"全表示 stops with kShowAll", "1 全表示 2",
-     {Num("1", 1, 1), Skip(" "), Reported(Word("全表示", kShowAll, 1), Report::kShowAll), Later(Skip(" ")),
-      Later(Num("2", 0, 0))}},
+     {Num("1", kOne, 1), Skip(" "), Reported(Word("全表示", kShowAll, 1), Report::kShowAll), Later(Skip(" ")),
+      Later(Num("2", {}, 0))}},
     {"Shift-JIS", "3\x82\xC6" "4\x82\xF0\x82\xBD\x82\xB7",
-     {Num("3", 3, 1), Skip("\x82\xC6"), Num("4", 4, 2), Skip("\x82\xF0"), Word("\x82\xBD\x82\xB7", kTasu, 1)}},
+     {Num("3", kThree, 1), Skip("\x82\xC6"), Num("4", kFour, 2), Skip("\x82\xF0"),
+      Word("\x82\xBD\x82\xB7", kAdd, 1)}},
     {"a character with no Shift-JIS form keeps its bytes", "2😀3",
-     {Num("2", 2, 1), Skip("😀"), Num("3", 3, 2)}},
+     {Num("2", kTwo, 1), Skip("😀"), Num("3", kThree, 2)}},
+    {"synonyms give one operation; a value beyond double's precision", "2 0.1 足す 3 和",
+     {Num("2", kTwo, 1), Skip(" "), Num("0.1", kTenth, 2), Skip(" "), Word("足", kAdd, 1), Skip("す"), Skip(" "), Num("3", kThree, 2), Skip(" "),
+      Word("和", kAdd, 1)}},
     {"an empty text", "", {}},
 };
 
@@ -97,14 +101,10 @@ TEST_P(ExplainTest, GivesEveryPieceInReadingOrder) {
     ASSERT_LE(g.end, c.text.size());
     EXPECT_EQ(c.text.substr(g.begin, g.end - g.begin), e.text);
     EXPECT_EQ(g.kind, e.kind);
-    EXPECT_EQ(g.op, e.op);
+    EXPECT_EQ(g.operation, e.op);
+    EXPECT_STREQ(g.operation_name, OperationName(e.op));
     EXPECT_EQ(g.has_value, e.has_value);
-    // The value bit for bit: sign, exponent field and significand.
-    if (e.has_value) {
-      EXPECT_EQ(g.value.negative, e.value.negative);
-      EXPECT_EQ(g.value.exponent, e.value.exponent);
-      EXPECT_EQ(g.value.significand, e.value.significand);
-    }
+    EXPECT_EQ(g.value, e.value) << std::hex << g.value.sign_exponent() << ":" << g.value.significand;
     EXPECT_EQ(g.depth, e.depth);
     EXPECT_EQ(g.report, e.report);
     EXPECT_EQ(g.evaluated, e.evaluated);
@@ -113,6 +113,24 @@ TEST_P(ExplainTest, GivesEveryPieceInReadingOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExplainTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Operation ids name operations, not words: every id has its name, and
+// nothing else has one.
+TEST(Explain, OperationIdsAndNames) {
+  EXPECT_STREQ(OperationName(0), "");
+  EXPECT_STREQ(OperationName(-1), "");
+  EXPECT_STREQ(OperationName(OperationCount() + 1), "");
+  EXPECT_STREQ(OperationName(1), "加算");
+  EXPECT_STREQ(OperationName(4), "除算");
+  EXPECT_STREQ(OperationName(kPower), "累乗");
+  std::vector<std::string> names;
+  for (int id = 1; id <= OperationCount(); ++id) {
+    std::string name = OperationName(id);
+    EXPECT_FALSE(name.empty()) << id;
+    for (const std::string& n : names) EXPECT_NE(n, name) << id;
+    names.push_back(name);
+  }
+}
 
 // The pieces cover the text, each byte once, in order, whatever it holds.
 TEST(Explain, PiecesCoverTheText) {

@@ -85,10 +85,5 @@ TEST(Explain, DisplayWidths) {
   }
 }
 
-// Every word has its operation's name.
-TEST(Explain, EveryWordHasAnOperationName) {
-  for (int op = 1; op <= kOpCodeCount; ++op) EXPECT_FALSE(OperationName(static_cast<OpCode>(op)).empty()) << op;
-}
-
 }  // namespace
 }  // namespace teku

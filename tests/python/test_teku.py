@@ -181,7 +181,10 @@ def test_explain_words_and_exact_values():
     c = teku.Conversation()
     c.feed("0.1")
     assert pieces[0].value == c.stack_exact[0]
-    assert [p.op for p in pieces if p.kind == "word"] == [25, 1]  # 円周率, たす
+    words = [(p.operation, p.operation_name) for p in pieces if p.kind == "word"]
+    assert words == [(12, "円周率 π"), (1, "加算")]
+    assert [p.operation_name for p in teku.explain("3 4 足 5 和")[4::4]] == ["加算", "加算"]
+    assert teku.explain("3")[0].operation is None and teku.explain("3")[0].operation_name is None
     assert isinstance(pieces[0], teku.Piece)
 
 

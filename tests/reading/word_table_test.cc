@@ -12,8 +12,8 @@ using testing::Arg;
 using testing::Shown;
 
 // ２乗 is found too, though the sentence loop reads its digit first.
-TEST(WordTable, EveryWordIsFoundAtItsOwnOpCode) {
-  for (const Word& w : kWordTable) EXPECT_EQ(FindWord(w.sjis), w.op) << w.utf8;
+TEST(WordTable, EveryWordIsFoundAtItsOwnRow) {
+  for (const Word& w : kWordTable) EXPECT_EQ(FindWord(w.sjis), &w) << w.utf8;
 }
 
 // The first match wins; a word that begins another word must stand before it.
@@ -36,18 +36,26 @@ TEST(WordTable, WordsAreWholeTwoByteCharacters) {
 TEST(WordTable, LookupLongerWordsFirstAndOnCharacterBoundaries) {
   struct {
     const char* sjis;
-    OpCode op;
+    const char* word;  // UTF-8, or nullptr for none
   } cases[] = {
-      {"\x95\xBD\x95\xFB\x8D\xAA", OpCode::kSquareRoot},  // 平方根
-      {"\x95\xBD\x95\xFB", OpCode::kSquareHeihou},        // 平方
-      {"\x8F\xE6\x8D\xAA", OpCode::kRoot},                // 乗根
-      {"\x8F\xE6\x8E\x5A", OpCode::kMultiplyJouzan},      // 乗算
-      {"\x8F\xE6", OpCode::kPower},                        // 乗
-      {"\x82\xF0", OpCode::kNone},                         // を
-      {"\x82", OpCode::kNone},
-      {"", OpCode::kNone},
+      {"\x95\xBD\x95\xFB\x8D\xAA\x82\xF0", "平方根"},  // 平方根を
+      {"\x95\xBD\x95\xFB", "平方"},
+      {"\x8F\xE6\x8D\xAA", "乗根"},
+      {"\x8F\xE6\x8E\x5A", "乗算"},
+      {"\x8F\xE6", "乗"},
+      {"\x8E\xA9\x91\x52\x91\xCE\x90\x94\x82\xCC\x92\xEA", "自然対数の底"},
+      {"\x8E\xA9\x91\x52\x91\xCE\x90\x94\x82\xCC", "自然対数"},  // 自然対数の
+      {"\x82\xF0", nullptr},                                  // を
+      {"\x82", nullptr},
+      {"", nullptr},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindWord(c.sjis), c.op) << c.sjis;
+  for (const auto& c : cases) {
+    const Word* w = FindWord(c.sjis);
+    if (c.word == nullptr)
+      EXPECT_EQ(w, nullptr) << c.sjis;
+    else
+      EXPECT_TRUE(w != nullptr && w->utf8 == c.word) << c.word;
+  }
   // たし inside ... の?? : a word never matches from the second byte of a character.
   EXPECT_EQ(Arg("\xE3\x82\xA2たす"), testing::kStackEmpty);
 }

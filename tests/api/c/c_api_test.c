@@ -174,9 +174,51 @@ static void put(teku_text *t) {
   teku_text_free(t);
 }
 
+/* The pieces of 「2 0.1 足す 3 和」: the two words are one operation, 加算,
+   by id and name; the value is 0.1 by its bits. */
+static void check_explain(void) {
+  const char *text = "2 0.1 足す 3 和";
+  teku_pieces pieces;
+  size_t i, words = 0;
+  CHECK(teku_explain(text, strlen(text), NULL, &pieces) == TEKU_OK);
+  CHECK(pieces.size == 10);
+  for (i = 0; i < pieces.size; ++i) {
+    const teku_piece *p = &pieces.data[i];
+    CHECK(p->begin < p->end && p->end <= strlen(text));
+    CHECK(i == 0 || p->begin == pieces.data[i - 1].end);
+    if (p->kind == TEKU_PIECE_WORD) {
+      ++words;
+      CHECK(p->operation == 1);
+      CHECK(strcmp(p->operation_name, "加算") == 0);
+    } else {
+      CHECK(p->operation == 0 && strcmp(p->operation_name, "") == 0);
+    }
+  }
+  CHECK(words == 2);
+  CHECK(pieces.data[2].kind == TEKU_PIECE_NUMBER && pieces.data[2].has_value);
+  CHECK(pieces.data[2].value.exponent == 0x3FFB && pieces.data[2].value.significand == 0xCCCCCCCCCCCCCCCDull);
+  CHECK(pieces.data[pieces.size - 1].depth == 1 && pieces.data[pieces.size - 1].report == TEKU_REPORT_NONE);
+  teku_pieces_free(&pieces);
+  CHECK(pieces.data == NULL && pieces.size == 0);
+  teku_pieces_free(&pieces);
+  teku_pieces_free(NULL);
+
+  CHECK(teku_explain("", 0, NULL, &pieces) == TEKU_OK && pieces.size == 0);
+  teku_pieces_free(&pieces);
+  CHECK(teku_explain(NULL, 1, NULL, &pieces) == TEKU_INVALID_ARGUMENT);
+  CHECK(teku_explain("1", 1, NULL, NULL) == TEKU_INVALID_ARGUMENT);
+
+  CHECK(teku_operation_count() > 50);
+  CHECK(strcmp(teku_operation_name(4), "除算") == 0);
+  CHECK(strcmp(teku_operation_name(0), "") == 0);
+  CHECK(strcmp(teku_operation_name(teku_operation_count() + 1), "") == 0);
+  for (i = 1; i <= (size_t)teku_operation_count(); ++i) CHECK(teku_operation_name((int)i)[0] != '\0');
+}
+
 int main(int argc, char **argv) {
   check_evaluate();
   check_conversation();
+  check_explain();
   CHECK(strcmp(teku_version(), TEKU_VERSION) == 0);
   if (failed) return 1;
   if (argc > 1) {

@@ -1,0 +1,299 @@
+// teku as a library: the calculator's evaluation in-process.
+//
+//   #include <teku/teku.h>
+//
+//   std::string out = teku::Evaluate("3と4をたす");  // "                 7\n"
+//
+//   teku::Conversation c;           // the stack lives across lines
+//   c.Feed("3と4をたす");           // ""
+//   c.Feed("2 かける 表示");        // "                14\n"
+//   c.Stack();                      // {14} as exact values, bottom first
+//   c.report();                     // teku::Report::kNone
+//   c.Write("1");                   // "": a stream's line waits for its end
+//   c.Write("2 表示\n");            // "                12\n"
+//   c.Finish();                     // "                12\n"
+//
+// The header needs C++17 (the CMake target and teku.pc say so); C programs
+// use <teku/teku_c.h>.
+//
+// Text in and text out follow the program's encoding rules: UTF-8 input is
+// answered in UTF-8, Shift-JIS (code page 932) input in Shift-JIS. A line
+// holding a byte of 0x80 or above decides the output encoding from there on
+// (valid UTF-8 is UTF-8, anything else Shift-JIS); until one does, the
+// encoding of Options::encoding applies (UTF-8 unless asked otherwise).
+//
+// Every function here is noexcept: nothing is thrown, and nothing ends the
+// process. A text or stack that does not fit in memory is the program's own
+// out-of-memory report ("メモリが足りません"), written into the returned
+// text, with the stop flag set and Report::kOutOfMemory. Output a call has
+// computed is never lost: the text is handed back without needing memory
+// after the evaluation. Only when not even the few bytes of a report can be
+// had does a call return an empty text; its report still says
+// kOutOfMemory.
+//
+// Threads: separate Conversation objects may be used at the same time from
+// different threads, and Evaluate may be called from any number of threads.
+// One Conversation is not to be used from two threads at once; the one
+// thing another thread may do to a running call is set the atomic flag that
+// Options::interrupt points at.
+//
+// The host process: the library never ends it (no exit, _exit or abort;
+// no thread_local data) and changes nothing of it: GMP's memory functions
+// stay the host's, and MPFR allocates through them; MPFR's exponent range
+// and flags on the calling thread stay as the host left them. Memory
+// running out in teku's own code is the out-of-memory report. Each MPFR
+// computation is bounded (well under 64 KiB live): the library first checks
+// that a block of that size can be had and reports running out if not,
+// before calling MPFR. Limits: a request inside MPFR that fails all the same
+// is handled as the host's GMP functions handle it (GMP's own abort); and
+// when dlopen brings MPFR or the C++ run-time library into the process with
+// libteku, glibc allocates their per-thread state lazily and ends the process
+// if it cannot (the loading thread has it allocated while libteku loads;
+// linking them at start-up avoids it for every thread).
+#ifndef TEKU_TEKU_H_
+#define TEKU_TEKU_H_
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <teku/version.h>
+
+#if defined(__cplusplus) && __cplusplus < 201703L && !defined(_MSVC_LANG)
+#error "teku/teku.h needs C++17 or later (C programs include teku/teku_c.h)"
+#endif
+
+// What the shared library exports: this interface and nothing else.
+#if defined(__GNUC__)
+#define TEKU_API __attribute__((visibility("default")))
+// Types whose layout changed since 1.0 carry a tag in the names of the
+// calls that take or return them, so that a program built against 1.0 keeps
+// calling the 1.0 forms, which the library still holds.
+#define TEKU_ABI_1_1 __attribute__((abi_tag("teku1_1")))
+#else
+#define TEKU_API
+#define TEKU_ABI_1_1
+#endif
+
+namespace teku {
+
+// The library's version, the same as the program's: "1.1".
+inline constexpr int kVersionMajor = TEKU_VERSION_MAJOR;
+inline constexpr int kVersionMinor = TEKU_VERSION_MINOR;
+TEKU_API const char* VersionString() noexcept;
+
+// The encoding of the text the library writes.
+enum class TextEncoding { kUtf8, kShiftJis };
+
+// What stopped evaluation: the report a call made, kShowAll for 全表示, or
+// kNone. The numbers are those of teku_c.h.
+enum class Report {
+  kNone = 0,
+  kEmptyStack = 1,       // スタックが空です
+  kMalformedNumber = 2,  // 数値表現が正しくありません
+  kOutOfRange = 3,       // 数値が範囲外です
+  kOutOfMemory = 4,      // メモリが足りません
+  kShowAll = 5,          // 全表示 wrote the stack
+  kLimit = 6,            // 計算の上限に達しました: the step limit or the interrupt
+};
+
+struct TEKU_ABI_1_1 Options {
+  // The output encoding until an input line with a byte of 0x80 or above
+  // decides it (plain ASCII input decides nothing). The program takes this
+  // from the locale; the library does not look at the environment.
+  TextEncoding encoding = TextEncoding::kUtf8;
+  // Whether Evaluate takes a help option ("/?", "-h" and the others) and
+  // "--version" as the program takes its first argument: writing the help
+  // text or the version. By default a text is always a sentence: "help"
+  // writes "スタックには何もありません", "-h" is a malformed number.
+  bool help_options = false;
+  // The most steps one call may take in the counting words, 0 for no
+  // limit: one step for each factor of 階乗, 順列, 組み合わせ (組合せ) and
+  // 重複組み合わせ (重複組合せ), and one for the power of 重複順列. Each
+  // call (Evaluate, Feed, Write, Finish) has the whole limit. Reaching it
+  // is a report: the line "計算の上限に達しました" in the output encoding,
+  // the stop flag, the word's operands gone and nothing pushed,
+  // Report::kLimit. A result that comes within the limit is the result
+  // without one.
+  uint64_t step_limit = 0;
+  // A flag another thread may set to stop a running call; nullptr for none.
+  // Once it is set, the next input line and the next stretch of a counting
+  // word (at most 65536 steps) make the same report as the step limit; it
+  // does not reach inside a single line's other words, which are bounded by
+  // the line's length. teku only reads the flag: the caller clears it.
+  const std::atomic<bool>* interrupt = nullptr;
+};
+
+// A value of teku exactly, as the 80-bit extended real holds it: the sign,
+// the 15-bit biased exponent field and the 64-bit significand with its
+// explicit leading bit. Its value is
+//   (-1)^negative × significand × 2^(e − 16383 − 63),
+// where e is exponent, or 1 when exponent is 0 (zero and the subnormals).
+// The exponent field is never 0x7FFF (infinities and NaNs) for a value that
+// came from a stack.
+struct Value {
+  bool negative = false;
+  uint16_t exponent = 0;
+  uint64_t significand = 0;
+
+  // From the 16-bit sign-and-exponent word (sign in bit 15) and the
+  // significand, as they lie in memory.
+  static Value FromBits(uint16_t sign_exponent, uint64_t significand) noexcept {
+    return Value{(sign_exponent & 0x8000) != 0, static_cast<uint16_t>(sign_exponent & 0x7FFF), significand};
+  }
+  uint16_t sign_exponent() const noexcept {
+    return static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent & 0x7FFF));
+  }
+  // The nearest double (ties to even): an infinity beyond double's range,
+  // zero below its smallest subnormal, the sign kept.
+  TEKU_API double ToDouble() const noexcept;
+  explicit operator double() const noexcept { return ToDouble(); }
+  // teku's written form of the value, as 表示 and the final display write
+  // it: right-aligned in 18 columns (longer only when the number needs it),
+  // ASCII, no line end. Empty when memory runs out.
+  TEKU_API std::string Text() const noexcept;
+
+  friend bool operator==(const Value& a, const Value& b) noexcept {
+    return a.negative == b.negative && a.exponent == b.exponent && a.significand == b.significand;
+  }
+  friend bool operator!=(const Value& a, const Value& b) noexcept { return !(a == b); }
+};
+
+// Evaluates `text` as the program does in command-parameter mode and
+// returns what it writes, byte for byte what `teku TEXT` writes: the
+// reports and 表示 lines, then the final display (the top value, or
+// "スタックには何もありません"), unless a report or 全表示 suppressed it.
+// The text is one sentence, whatever bytes it holds (line ends in it are
+// characters of the sentence); a help option is a help option only with
+// Options::help_options. When `written` is given, it receives the encoding
+// the text is written in.
+TEKU_API std::string Evaluate(std::string_view text, const Options& options = {},
+                              TextEncoding* written = nullptr) noexcept;
+
+// Evaluate's output with what else the evaluation found.
+struct Evaluation {
+  std::string text;                              // what Evaluate returns
+  Report report = Report::kNone;                 // what stopped it, if anything
+  TextEncoding encoding = TextEncoding::kUtf8;   // the encoding of text
+};
+TEKU_API Evaluation EvaluateWithReport(std::string_view text, const Options& options = {}) noexcept;
+
+// One piece of a text as teku read it, in reading order (see Explain).
+struct ExplainedPiece {
+  enum class Kind {
+    kNumber,   // a number: its value pushed, or the malformed-number report
+    kWord,     // an operation word, its operation executed
+    kComment,  // a brace comment {…}
+    kNote,     // the annotation （…） that 表示 writes after the value
+    kEndWord,  // an input line that is an end word (not in Explain's text)
+    kSkipped,  // text passed over: one run of hiragana, katakana, kanji,
+               // letters, spaces or other signs
+  };
+  // The piece is the bytes [begin, end) of the text as it was given.
+  size_t begin = 0;
+  size_t end = 0;
+  Kind kind = Kind::kSkipped;
+  // kWord: the word's OpCode, its 1-based position in teku's word table
+  // (1 for たす … 83 for 商); 0 for other pieces.
+  int op = 0;
+  // A number that converted: the value it pushed.
+  bool has_value = false;
+  Value value;
+  // False for the pieces read after a report or 全表示 stopped the
+  // evaluation: they are read as they would be, and not evaluated.
+  bool evaluated = true;
+  // The number of values on the stack after a number or word that was
+  // evaluated; 0 for the other pieces.
+  size_t depth = 0;
+  // The report the piece made (kShowAll for 全表示, which stops the
+  // evaluation with none), or kNone.
+  Report report = Report::kNone;
+};
+
+// What teku read in `text`, taken as the program takes the text after
+// --explain (command-parameter mode; a help option is text too): every
+// piece in reading order, the pieces covering the text from its first byte
+// to its last. The evaluation is that of Evaluate, with the limits of the
+// options. Empty when memory runs out before the first piece.
+TEKU_API std::vector<ExplainedPiece> Explain(std::string_view text, const Options& options = {}) noexcept;
+
+// A calculation over several input lines, as the program's conversation
+// mode runs it: the stack lives from line to line, and a report or 全表示
+// stops evaluation until Reset.
+class TEKU_API Conversation {
+ public:
+  // When not even the conversation's own record can be had, the
+  // conversation is stopped from the start: every call reports
+  // kOutOfMemory and evaluates nothing (Reset does not change that).
+  explicit Conversation(const Options& options = {}) noexcept;
+  ~Conversation();
+  Conversation(Conversation&& other) noexcept;
+  Conversation& operator=(Conversation&& other) noexcept;
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+
+  // Evaluates input lines and returns what they wrote. The end of `input`
+  // ends a line, so that Feed("3と4をたす") evaluates that line; a text
+  // with several line ends (LF, CR or CR LF) is several lines, and the byte
+  // 0x1A ends the input. Empty lines are skipped. A line that is exactly an
+  // end word ("終わり", "おわり", "終了"), or the byte 0x1A, ends the
+  // conversation: the lines after it are not read, Feed returns what those
+  // lines wrote followed by what Finish would return, and later calls
+  // return "" and do nothing until Reset. An unfinished line held by Write
+  // is the beginning of Feed's first line.
+  std::string Feed(std::string_view input) noexcept;
+
+  // Evaluates the bytes of a stream, in pieces cut anywhere: the lines it
+  // completes are evaluated as Feed evaluates them, and what follows the
+  // last line end (an unfinished line, perhaps a character cut in two) is
+  // held until a later Write or Feed completes it or Finish ends it. Writing
+  // a text in any pieces, then Finish, writes what Feed of the whole text
+  // then Finish writes (with a step limit, each call has its own).
+  std::string Write(std::string_view bytes) noexcept;
+
+  // The values on the stack, bottom first. (Built against 1.0, a program
+  // keeps the 1.0 form of this call.)
+  TEKU_ABI_1_1 std::vector<Value> Stack() const noexcept;
+  // The number of values on the stack.
+  size_t Depth() const noexcept;
+  // True once a report (empty stack, malformed number, out of range, out
+  // of memory, the step limit) or 全表示 has stopped evaluation: later lines
+  // are read but not evaluated, and the final display is suppressed.
+  bool Stopped() const noexcept;
+  // What stopped evaluation (kNone while nothing has); kept after Finish,
+  // until Reset.
+  Report report() const noexcept;
+  // True once an end word (or Finish) has ended the conversation.
+  bool Ended() const noexcept;
+  // The encoding the next output is written in.
+  TextEncoding encoding() const noexcept;
+
+  // Ends the conversation as the end of a run does: the line Write holds,
+  // if any, is evaluated, then the final display (unless stopped), then the
+  // stack is cleared. Returns "" when the conversation had already ended.
+  std::string Finish() noexcept;
+  // Starts again: an empty stack, the stop flag and the report cleared, not
+  // ended, no unfinished line, and the output encoding back to that of the
+  // options.
+  void Reset() noexcept;
+
+  // The conversation's records, teku's own.
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  // The options' encoding, for the report of a conversation whose state
+  // could not be had.
+  TextEncoding encoding_;
+  // Set when memory for the state itself could not be had.
+  bool lost_ = false;
+  State* Get() noexcept;
+};
+
+}  // namespace teku
+
+#endif  // TEKU_TEKU_H_
