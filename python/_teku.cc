@@ -597,8 +597,8 @@ void InitModule(py::module_& m) {
       .def("__init__", &InitConversation, py::detail::is_new_style_constructor(), py::kw_only(),
            py::arg("encoding") = "utf-8", py::arg("step_limit") = 0)
       .def("feed", &Conversation::Feed, py::arg("text"),
-           "Evaluates the input lines of the text and returns what they wrote, each line's output\n"
-           "decoded from the encoding it was written in (bytes when some output is no valid text\n"
+           "Evaluates the input lines of the text and returns what they wrote, each stretch of it\n"
+           "decoded from the encoding teku wrote it in (bytes when some output is no valid text\n"
            "in its encoding). The end of the text ends its last line. An end word ends the\n"
            "conversation: feed then returns what finish() would, and later lines wait for reset().")
       .def("write", &Conversation::Write, py::arg("data"),
