@@ -36,12 +36,14 @@ soname=$(objdump -p "$libdir/libteku.so.$version" | awk '$1 == "SONAME" { print 
 others=$(nm -DC --defined-only "$libdir/libteku.so.$version" | awk '$2 ~ /^[TtWDBVuR]$/' |
   grep -v ' teku::\(Evaluate\|EvaluateWithReport\|VersionString\|Conversation\|Value\|Explain\|ReportName\|ReportMessage\|EncodingName\|EncodingNamed\|MayRunLong\|ShiftJisToUtf8\|Complete\|AllocateThreadState\)\| teku_[a-z0-9_]*$' || true)
 [ -z "$others" ] || fail "the shared library exports more than its interface: $others"
-# ... and still every symbol of 1.0 (an x86-64 library: the list is of that
-# ABI), so that programs built against 1.0 run.
+# ... and still every symbol of 1.0 and of 1.1 (an x86-64 library: the
+# lists are of that ABI), so that programs built against either run.
 if [ "$(uname -m)" = x86_64 ]; then
   nm -D --defined-only "$libdir/libteku.so.$version" | awk '$2 == "T" { print $3 }' | sort >"$work/symbols"
-  missing=$(sort "$src/tests/api/abi-1.0.symbols" | comm -23 - "$work/symbols")
-  [ -z "$missing" ] || fail "symbols of 1.0 are missing: $missing"
+  for abi in 1.0 1.1; do
+    missing=$(sort "$src/tests/api/abi-$abi.symbols" | comm -23 - "$work/symbols")
+    [ -z "$missing" ] || fail "symbols of $abi are missing: $missing"
+  done
 fi
 
 expr='1を3でわって3をかける'
