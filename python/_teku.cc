@@ -165,9 +165,11 @@ PyObject* DecodeStretch(std::string_view s, teku::TextEncoding e) {
 
 // The output as Python sees it: one str of every stretch decoded in its own
 // encoding, or the bytes themselves when a stretch does not decode.
-OutputText Decoded(const teku::Written& w) {
+// A text with no stretch (memory ran out before one could be had) is in
+// `alone`.
+OutputText Decoded(const teku::Written& w, teku::TextEncoding alone) {
   if (w.stretches.size() <= 1) {
-    teku::TextEncoding e = w.stretches.empty() ? teku::TextEncoding::kUtf8 : w.stretches[0].encoding;
+    teku::TextEncoding e = w.stretches.empty() ? alone : w.stretches[0].encoding;
     if (PyObject* text = DecodeStretch(w.text, e)) return {py::reinterpret_steal<py::object>(text)};
   } else {
     py::list parts;
@@ -188,10 +190,10 @@ OutputText Decoded(const teku::Written& w) {
 
 // A text in the one encoding of Evaluate.
 OutputText Decoded(std::string text, teku::TextEncoding e) {
+  // (No stretch: the text is in `e` throughout.)
   teku::Written w;
   w.text = std::move(text);
-  if (!w.text.empty()) w.stretches.push_back({0, w.text.size(), e});
-  return Decoded(w);
+  return Decoded(w, e);
 }
 
 // --- How a call runs: holding the interpreter lock, without it, or watched.
@@ -386,6 +388,18 @@ py::list Explain(const InputText& text, uint64_t step_limit) {
   return out;
 }
 
+// Report's docstring: each report with the message teku writes for it.
+std::string ReportDoc(const py::object& report) {
+  std::string doc = "What stopped evaluation: NONE, SHOW_ALL for 全表示, or a report and its message:";
+  for (py::handle member : report) {
+    int code = member.attr("value").cast<int>();
+    std::string_view message = teku::ReportMessage(static_cast<teku::Report>(code), teku::TextEncoding::kUtf8);
+    if (message.empty()) continue;
+    doc += "\n  " + member.attr("name").cast<std::string>() + " " + std::string(message);
+  }
+  return doc + "\nLIMIT is also what Ctrl-C and interrupt() stop a call with.";
+}
+
 // A teku::Conversation that Python threads may share: one call at a time.
 class Conversation {
  public:
@@ -395,28 +409,13 @@ class Conversation {
   }
 
   OutputText Feed(const InputText& text) {
-    teku::Written w;
-    {
-      auto lock = Lock();
-      Call(c_.MayRunLong(text.bytes()), [&] { w = c_.FeedStretches(text.bytes()); });
-    }
-    return Decoded(w);
+    return Stretches([&] { return c_.MayRunLong(text.bytes()); }, [&] { return c_.FeedStretches(text.bytes()); });
   }
   OutputText Write(const InputText& text) {
-    teku::Written w;
-    {
-      auto lock = Lock();
-      Call(c_.MayRunLong(text.bytes()), [&] { w = c_.WriteStretches(text.bytes()); });
-    }
-    return Decoded(w);
+    return Stretches([&] { return c_.MayRunLong(text.bytes()); }, [&] { return c_.WriteStretches(text.bytes()); });
   }
   OutputText Finish() {
-    teku::Written w;
-    {
-      auto lock = Lock();
-      Call(c_.MayRunLong({}), [&] { w = c_.FinishStretches(); });
-    }
-    return Decoded(w);
+    return Stretches([&] { return c_.MayRunLong({}); }, [&] { return c_.FinishStretches(); });
   }
   void Reset() {
     auto lock = Lock();
@@ -483,11 +482,19 @@ class Conversation {
     }
     return lock;
   }
-  // One call of the conversation, with its lock held.
-  template <class Work>
-  void Call(bool may_run_long, Work&& work) {
-    interrupt_.store(false);
-    Run(may_run_long, interrupt_, work);
+  // One call of the conversation, with its lock held (`may_run_long` is
+  // asked with it held too), decoded once the lock is let go.
+  template <class MayRunLong, class Work>
+  OutputText Stretches(MayRunLong&& may_run_long, Work&& work) {
+    teku::Written w;
+    teku::TextEncoding alone;
+    {
+      auto lock = Lock();
+      interrupt_.store(false);
+      Run(may_run_long(), interrupt_, [&] { w = work(); });
+      alone = c_.encoding();
+    }
+    return Decoded(w, alone);
   }
   std::vector<teku::Value> Values() {
     auto lock = Lock();
@@ -553,10 +560,7 @@ void InitModule(py::module_& m) {
 
   py::object report =
       py::module_::import("enum").attr("Enum")("Report", ReportMembers(), py::arg("module") = "teku");
-  report.attr("__doc__") =
-      "What stopped evaluation: a report (EMPTY_STACK スタックが空です, MALFORMED_NUMBER\n"
-      "数値表現が正しくありません, OUT_OF_RANGE 数値が範囲外です, OUT_OF_MEMORY メモリが足りません,\n"
-      "LIMIT 計算の上限に達しました: the step limit or Ctrl-C), SHOW_ALL for 全表示, or NONE.";
+  report.attr("__doc__") = ReportDoc(report);
   m.attr("Report") = report;
   py::object evaluation = py::module_::import("collections")
                               .attr("namedtuple")("Evaluation", py::make_tuple("text", "report", "encoding"),

@@ -202,10 +202,17 @@ function makeTeku(m) {
     // One _stretches call of the C interface.
     #call(what, f, raw) {
       const h = this.#live();
-      return render(withMemory(WRITTEN_SIZE, (w) => {
+      const written = withMemory(WRITTEN_SIZE, (w) => {
         check(f(h, w), what);
         return takeWritten(w);
-      }), raw);
+      });
+      // No stretch for a text: memory ran out before one could be had, and
+      // the report is in the conversation's encoding.
+      if (written.stretches.length === 0 && written.bytes.length > 0) {
+        written.stretches.push({ begin: 0, end: written.bytes.length,
+          encoding: this.#get('encoding', m._teku_conversation_encoding, i32) });
+      }
+      return render(written, raw);
     }
 
     // Lines: the end of the text ends a line.

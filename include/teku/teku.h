@@ -222,7 +222,9 @@ struct Stretch {
 
 // What a call wrote: its text, byte for byte the text the call without
 // stretches returns, and its stretches in order, which cover the text and
-// of which no two neighbours share an encoding (none for an empty text).
+// of which no two neighbours share an encoding (none for an empty text;
+// and none when memory ran out before even one could be had, the text,
+// the out-of-memory report, being then in the encoding of encoding()).
 // Evaluate's text is always one stretch (Evaluation::encoding); the lines of
 // a conversation may be written in different encodings, since each line
 // with a byte of 0x80 or above decides the encoding of what it writes and

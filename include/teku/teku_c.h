@@ -165,7 +165,9 @@ typedef struct teku_stretch {
 /* What a call wrote, as teku::Written: the text (the one the call without
    _stretches returns) and its stretches, count of them at stretches, in
    order, covering the text, no two neighbours in the same encoding (none
-   for an empty text). Given back with teku_written_free, which leaves it
+   for an empty text; and none when memory ran out before even one could
+   be had, the text, the out-of-memory report, being then in the encoding
+   of teku_conversation_encoding). Given back with teku_written_free, which leaves it
    empty; freeing an empty one does nothing. */
 typedef struct teku_written {
   teku_text text;
