@@ -153,16 +153,78 @@ struct Conversation::State {
   std::string input;    // the text being evaluated, with its padding
   std::string pending;  // what Write holds of an unfinished line
   std::string spare;    // see Prepare
-  // The stretches of the output of the call being made (see MarkStretch),
-  // and where the bytes not yet in one begin.
+  // The stretches of the output of the call being made (see MarkLine): the
+  // bytes from `marked` on are in none yet; they are in `open` up to
+  // `line_start`, where the output of the line last read begins.
   std::vector<Stretch> stretches;
   size_t marked = 0;
+  size_t line_start = 0;
+  Encoding open = Encoding::kUtf8;
   bool ended = false;
 };
 
 namespace {
 
 using State = Conversation::State;
+
+// `[marked, end)` as a stretch in `open`, after the stretches there are,
+// in the room kept for it.
+void CloseStretch(State& s, size_t end) noexcept {
+  if (end == s.marked) return;
+  TextEncoding e = Public(s.open);
+  std::vector<Stretch>& v = s.stretches;
+  if (!v.empty() && v.back().encoding == e) {
+    v.back().end = end;
+  } else if (v.size() < v.capacity()) {
+    v.push_back({s.marked, end, e});
+  } else if (!v.empty()) {
+    v.back().end = end;  // (cannot happen: room is kept)
+  }
+  // (With no room at all, memory ran out before the call could begin: its
+  // text, the report, has no stretch.)
+  s.marked = end;
+}
+
+// The encoding changed before the line last read was evaluated: what came
+// before that line is a stretch in the encoding it had. Keeps room for two
+// more stretches than there are, so that EndStretches needs no memory;
+// when the room cannot be had, it throws std::bad_alloc before anything
+// changes, in the evaluation, which reports it.
+void SplitStretch(State& s, Encoding now) {
+  if (s.line_start > s.marked) {
+    std::vector<Stretch>& v = s.stretches;
+    if (v.size() + 3 > v.capacity()) v.reserve(2 * v.capacity() + kStretchRoom);
+    CloseStretch(s, s.line_start);
+  }
+  s.open = now;
+}
+
+// Before each input line is decoded (which may change the encoding of what
+// follows): the line before it wrote in the encoding the output has now,
+// which decoding it set. Why not a stretch at each line: most lines change
+// nothing, and this is the whole cost for them.
+void MarkLine(State& s) {
+  Encoding now = s.out.encoding();
+  if (now != s.open) SplitStretch(s, now);
+  s.line_start = s.out.buffer().size();
+}
+
+// The last stretches of a call, in the room kept for them: the last line
+// and what came after it wrote in the encoding the output has now.
+void EndStretches(State& s) noexcept {
+  Encoding now = s.out.encoding();
+  if (now != s.open) {
+    CloseStretch(s, s.line_start);
+    s.open = now;
+  }
+  CloseStretch(s, s.out.buffer().size());
+}
+
+void StartStretches(State& s) noexcept {
+  s.stretches.clear();
+  s.marked = s.line_start = 0;
+  s.open = s.out.encoding();
+}
 
 // Before a call evaluates anything: its limits, and a spare buffer, so that
 // the text it writes can always be handed back (see Hand). Without the
@@ -179,8 +241,7 @@ bool Prepare(State& s) noexcept {
       return false;
     }
   }
-  s.stretches.clear();
-  s.marked = 0;
+  StartStretches(s);
   if (s.spare.capacity() >= kSpareRoom && s.stretches.capacity() >= kStretchRoom) return true;
   try {
     s.spare.reserve(kSpareRoom);
@@ -192,46 +253,11 @@ bool Prepare(State& s) noexcept {
   }
 }
 
-// The bytes written since the last mark become a stretch in the encoding
-// they were written in. Called before each input line is decoded (which
-// may change the encoding of what follows), so that a line's output is
-// marked with the encoding that line set. Keeps room for one more stretch
-// than it holds, so that the last one (EndStretches) needs no memory; when
-// the room cannot be had, it throws std::bad_alloc before anything
-// changes, in the evaluation, which reports it.
-void MarkStretch(State& s) {
-  size_t end = s.out.buffer().size();
-  if (end == s.marked) return;
-  TextEncoding e = Public(s.out.encoding());
-  std::vector<Stretch>& v = s.stretches;
-  if (v.empty() || v.back().encoding != e) {
-    if (v.size() + 2 > v.capacity()) v.reserve(2 * v.capacity() + kStretchRoom);
-    v.push_back({s.marked, end, e});
-  } else {
-    v.back().end = end;
-  }
-  s.marked = end;
-}
-
-// The last stretch of a call, in the room MarkStretch kept.
-void EndStretches(State& s) noexcept {
-  size_t end = s.out.buffer().size();
-  if (end == s.marked) return;
-  TextEncoding e = Public(s.out.encoding());
-  std::vector<Stretch>& v = s.stretches;
-  if (!v.empty() && (v.back().encoding == e || v.size() == v.capacity())) {
-    v.back().end = end;  // (the second case cannot happen: Prepare or MarkStretch kept room)
-  } else if (v.size() < v.capacity()) {
-    v.push_back({s.marked, end, e});
-  }
-  s.marked = end;
-}
-
 // The observer of a conversation's lines: marks the stretches.
 class StretchMarks final : public LineObserver {
  public:
   explicit StretchMarks(State& s) : s_(s) {}
-  void LineRead(RunState&, std::string_view) override { MarkStretch(s_); }
+  void LineRead(RunState&, std::string_view) override { MarkLine(s_); }
 
  private:
   State& s_;
@@ -251,10 +277,8 @@ std::string Hand(State& s, std::vector<Stretch>* stretches = nullptr) noexcept {
   if (stretches) {
     *stretches = std::move(s.stretches);
     s.stretches = std::vector<Stretch>();
-  } else {
-    s.stretches.clear();
   }
-  s.marked = 0;
+  StartStretches(s);
   std::string& b = s.out.buffer();
   std::string text;
   if (b.empty()) return text;
@@ -494,8 +518,7 @@ void Conversation::Reset() noexcept {
   s.storage = std::string();
   s.input = std::string();
   s.pending = std::string();
-  s.stretches.clear();
-  s.marked = 0;
+  StartStretches(s);
 }
 
 bool ShiftJisToUtf8(std::string_view shift_jis, std::string& utf8) noexcept {
