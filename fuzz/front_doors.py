@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """teku's four front doors on the same random inputs: the program, the C++
-interface, the C interface (both through the driver tests/api/front_doors.cc
-builds, teku_front_doors) and the Python module. Every input gives the same
+interface (Feed), the C interface (the stream's calls with their stretches;
+both through the driver tests/api/front_doors.cc builds, teku_front_doors)
+and the Python module (line by line, one feed of the whole, and writes in
+pieces, each stretch read in its own encoding). Every input gives the same
 bytes through all four, and the report code of each library call names the
 message its output ends with (none for none and for 全表示).
 
@@ -92,6 +94,14 @@ def by_python(kind, encoding, text):
     at_once = [whole.feed(text), whole.finish()]
     if all(isinstance(t, str) for t in texts + at_once) and "".join(at_once) != "".join(texts):
         return None, "one feed of the whole reads back otherwise than line by line"
+    # The stream in random pieces, each one call of teku's: each stretch of
+    # the output read in its own encoding, as one feed of the whole reads.
+    rng = random.Random(f"cuts:{len(text)}:{text[:16]!r}")
+    cuts = sorted(rng.sample(range(1, len(text)), min(len(text) - 1, 5))) if len(text) > 1 else []
+    stream = teku.Conversation(encoding=encoding)
+    in_pieces = [stream.write(text[a:b]) for a, b in zip([0] + cuts, cuts + [len(text)])] + [stream.finish()]
+    if all(isinstance(t, str) for t in in_pieces + at_once) and "".join(in_pieces) != "".join(at_once):
+        return None, "writes in pieces read back otherwise than one feed of the whole"
     return bytes(out), report
 
 

@@ -1,10 +1,12 @@
 // The Python module teku._teku over the C++ interface teku/teku.h.
 //
 // Text in is str (read as UTF-8) or any bytes-like object (read as it is,
-// Shift-JIS or UTF-8). Text out is str, each line's output decoded from the
-// encoding it was written in; when some output is no valid text in its
-// encoding (an annotation of bytes that are no Shift-JIS character, echoed
-// back), the call returns the bytes teku wrote instead.
+// Shift-JIS or UTF-8). Text out is str, each stretch of the output decoded
+// from the encoding teku says it was written in; when some output is no
+// valid text in its encoding (an annotation of bytes that are no Shift-JIS
+// character, echoed back), the call returns the bytes teku wrote instead.
+// Each call of the module is one call of teku's, so the step limit bounds
+// the call as a whole.
 //
 // Threads: a call that may run long lets go of the interpreter lock (a
 // short one keeps it, see Run), and a Conversation's own lock is only ever
@@ -13,12 +15,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -28,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-#include "api/thread_state.h"
 #include "teku/teku.h"
 
 namespace py = pybind11;
@@ -108,16 +107,9 @@ struct type_caster<EncodingArg> {
     Py_ssize_t size;
     const char* data = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
     if (!data) throw error_already_set();
-    std::string_view name(data, static_cast<size_t>(size));
-    // The two spellings teku itself uses need no look-up.
-    if (name == "utf-8") {
-      value.value = teku::TextEncoding::kUtf8;
-      return true;
-    }
-    if (name == "shift_jis") {
-      value.value = teku::TextEncoding::kShiftJis;
-      return true;
-    }
+    // The names teku knows for its encodings need no look-up; any other
+    // spelling Python's codecs take for one of them is looked up there.
+    if (teku::EncodingNamed(std::string_view(data, static_cast<size_t>(size)), &value.value)) return true;
     object info;
     try {
       info = module_::import("codecs").attr("lookup")(src);
@@ -125,11 +117,7 @@ struct type_caster<EncodingArg> {
       if (!e.matches(PyExc_LookupError)) throw;
     }
     std::string canonical = info ? info.attr("name").cast<std::string>() : std::string();
-    if (canonical == "utf-8") {
-      value.value = teku::TextEncoding::kUtf8;
-    } else if (canonical == "shift_jis" || canonical == "cp932") {
-      value.value = teku::TextEncoding::kShiftJis;
-    } else {
+    if (canonical.empty() || !teku::EncodingNamed(canonical, &value.value)) {
       throw value_error("teku: the encoding is UTF-8 ('utf-8') or Shift-JIS ('shift_jis', 'cp932'), not " +
                         repr(src).cast<std::string>());
     }
@@ -155,36 +143,6 @@ struct type_caster<EvaluationObject> {
 
 namespace {
 
-const char* EncodingName(teku::TextEncoding e) {
-  return e == teku::TextEncoding::kShiftJis ? "shift_jis" : "utf-8";
-}
-
-// A stretch of output written in one encoding: the bytes up to `end`.
-struct Stretch {
-  size_t end;
-  teku::TextEncoding encoding;
-};
-
-// What one call wrote: the bytes, and where their encoding changes.
-struct Written {
-  std::string bytes;
-  std::vector<Stretch> stretches;
-
-  void Add(std::string&& more, teku::TextEncoding e) {
-    if (more.empty()) return;
-    if (bytes.empty()) {
-      bytes = std::move(more);
-    } else {
-      bytes += more;
-    }
-    if (!stretches.empty() && stretches.back().encoding == e) {
-      stretches.back().end = bytes.size();
-    } else {
-      stretches.push_back({bytes.size(), e});
-    }
-  }
-};
-
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s) {
     if (c >= 0x80) return false;
@@ -207,78 +165,43 @@ PyObject* DecodeStretch(std::string_view s, teku::TextEncoding e) {
 
 // The output as Python sees it: one str of every stretch decoded in its own
 // encoding, or the bytes themselves when a stretch does not decode.
-OutputText Decoded(const Written& w) {
+// A text with no stretch (memory ran out before one could be had) is in
+// `alone`.
+OutputText Decoded(const teku::Written& w, teku::TextEncoding alone) {
   if (w.stretches.size() <= 1) {
-    teku::TextEncoding e = w.stretches.empty() ? teku::TextEncoding::kUtf8 : w.stretches[0].encoding;
-    if (PyObject* text = DecodeStretch(w.bytes, e)) return {py::reinterpret_steal<py::object>(text)};
+    teku::TextEncoding e = w.stretches.empty() ? alone : w.stretches[0].encoding;
+    if (PyObject* text = DecodeStretch(w.text, e)) return {py::reinterpret_steal<py::object>(text)};
   } else {
     py::list parts;
-    size_t begin = 0;
     bool whole = true;
-    for (const Stretch& s : w.stretches) {
-      PyObject* text = DecodeStretch(std::string_view(w.bytes).substr(begin, s.end - begin), s.encoding);
+    for (const teku::Stretch& s : w.stretches) {
+      PyObject* text = DecodeStretch(std::string_view(w.text).substr(s.begin, s.end - s.begin), s.encoding);
       if (!text) {
         whole = false;
         break;
       }
       parts.append(py::reinterpret_steal<py::object>(text));
-      begin = s.end;
     }
     if (whole) return {py::str("").attr("join")(parts)};
   }
   if (PyErr_Occurred()) throw py::error_already_set();
-  return {py::bytes(w.bytes)};
+  return {py::bytes(w.text)};
 }
 
-// The end of the line that begins at `from`: just after its LF, CR or CR LF,
-// or the end of the text.
-size_t LineEnd(std::string_view s, size_t from) {
-  std::string_view rest = s.substr(from);
-  const void* lf = std::memchr(rest.data(), '\n', rest.size());
-  size_t before = lf ? static_cast<size_t>(static_cast<const char*>(lf) - rest.data()) : rest.size();
-  const void* cr = std::memchr(rest.data(), '\r', before);
-  if (!cr) return lf ? from + before + 1 : s.size();
-  size_t i = from + static_cast<size_t>(static_cast<const char*>(cr) - rest.data());
-  return i + 1 < s.size() && s[i + 1] == '\n' ? i + 2 : i + 1;
-}
-
-// Whether the lines of one call may be written in different encodings:
-// only when it completes more than one line and some byte of 0x80 or above
-// is in them (only such a line decides the encoding).
-bool MayChangeEncoding(std::string_view held, std::string_view s) {
-  return LineEnd(s, 0) < s.size() && (!IsAscii(s) || !IsAscii(held));
-}
-
-// Evaluates `text` through `evaluate` (Feed or Write) and gathers what it
-// writes: line by line when the lines may differ in encoding, so that each
-// stretch of output is marked with the encoding it was written in.
-template <class Evaluate, class EncodingNow>
-void EvaluateLines(std::string_view held, std::string_view text, Written& w, Evaluate&& evaluate,
-                   EncodingNow&& encoding_now) {
-  if (!MayChangeEncoding(held, text)) {
-    std::string out = evaluate(text);
-    w.Add(std::move(out), encoding_now());
-    return;
-  }
-  for (size_t begin = 0; begin < text.size();) {
-    size_t end = LineEnd(text, begin);
-    std::string out = evaluate(text.substr(begin, end - begin));
-    w.Add(std::move(out), encoding_now());
-    begin = end;
-  }
+// A text in the one encoding of Evaluate.
+OutputText Decoded(std::string text, teku::TextEncoding e) {
+  // (No stretch: the text is in `e` throughout.)
+  teku::Written w;
+  w.text = std::move(text);
+  return Decoded(w, e);
 }
 
 // --- How a call runs: holding the interpreter lock, without it, or watched.
 //
 // Letting go of the interpreter lock and taking it back costs more than a
 // short evaluation itself (on four threads feeding at once, most of the
-// time went to handing the lock around), so a call that is sure to be short
-// keeps it. Only three things make a call long: a counting loop of
-// 組み合わせ (組合せ) and 重複組み合わせ (重複組合せ), which may take 2^31
-// steps (the other counting words end within some 1,800 steps, when their
-// value leaves the range); many lines; and words that go through the whole
-// stack (合計, 平均, 全表示), on a deep stack. A call whose text has none of
-// them runs in microseconds, and keeps the lock.
+// time went to handing the lock around), so a call that teku says is sure
+// to be short (teku::MayRunLong) keeps it.
 //
 // Any other call lets go of the lock. On the main thread, where Python
 // handles signals, it also has to notice Ctrl-C, which PyErr_CheckSignals
@@ -287,29 +210,7 @@ void EvaluateLines(std::string_view held, std::string_view text, Written& w, Eva
 // raises (KeyboardInterrupt), it sets the interrupt flag, which stops the
 // evaluation at its next line or its next 65,536 steps, and the call raises.
 
-constexpr size_t kShortText = 4096;
-constexpr size_t kShallowStack = 4096;
 constexpr auto kSignalInterval = std::chrono::milliseconds(10);
-
-bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
-// Whether evaluating `held` (the unfinished line) and `text` may take long.
-bool MayRunLong(std::string_view held, std::string_view text, size_t depth) {
-  if (held.size() + text.size() > kShortText || depth > kShallowStack) return true;
-  // 組 in UTF-8 and in Shift-JIS; whatever else holds these bytes only
-  // takes the longer way.
-  constexpr std::string_view kUtf8 = "\xE7\xB5\x84", kShiftJis = "\x91\x67";
-  for (std::string_view s : {held, text}) {
-    if (Contains(s, kUtf8) || Contains(s, kShiftJis)) return true;
-  }
-  // 組 cut between the unfinished line and the text.
-  if (!held.empty() && !text.empty()) {
-    std::string seam(held.substr(held.size() - std::min<size_t>(held.size(), 2)));
-    seam.append(text.substr(0, 2));
-    if (Contains(seam, kUtf8) || Contains(seam, kShiftJis)) return true;
-  }
-  return false;
-}
 
 // The main thread, where signals are handled: set when the module loads.
 unsigned long main_thread_id;
@@ -390,6 +291,18 @@ py::object ReportMember(teku::Report r) {
   return py::module_::import("teku._teku").attr("Report")(static_cast<int>(r));
 }
 
+// The members of Report, from teku's table of reports: the names teku gives
+// them, upper case with '_' for '-' (EMPTY_STACK), and their numbers.
+py::list ReportMembers() {
+  py::list members;
+  for (int code = 0; const char* name = teku::ReportName(static_cast<teku::Report>(code)); ++code) {
+    std::string member(name);
+    for (char& c : member) c = c == '-' ? '_' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    members.append(py::make_tuple(member, code));
+  }
+  return members;
+}
+
 // The exact value of an 80-bit value, from its bits, as a fractions.Fraction:
 // ±significand × 2^(e − 16383 − 63).
 py::object ExactValue(const teku::Value& v, const py::object& fraction) {
@@ -420,8 +333,10 @@ teku::Evaluation EvaluateWatched(const InputText& text, const EvaluateArgs& args
   options.step_limit = args.step_limit;
   options.interrupt = &interrupt;
   teku::Evaluation result;
-  bool long_text = text.bytes().size() > kShortText;
-  if (!long_text && MayRunLong({}, text.bytes(), 0)) {
+  bool long_call = teku::MayRunLong(text.bytes());
+  // A short text that may run long holds a counting loop (組み合わせ).
+  constexpr size_t kShortTry = 4096;
+  if (long_call && text.bytes().size() <= kShortTry) {
     // A 組み合わせ is mostly short, and handing it to another thread would
     // cost more than it does. An evaluation changes nothing that stays, so
     // it is tried here first, holding the interpreter lock, for at most
@@ -434,27 +349,22 @@ teku::Evaluation EvaluateWatched(const InputText& text, const EvaluateArgs& args
     result = teku::EvaluateWithReport(text.bytes(), here);
     if (result.report != teku::Report::kLimit || here.step_limit == args.step_limit) return result;
   }
-  Run(long_text || MayRunLong({}, text.bytes(), 0), interrupt,
-      [&] { result = teku::EvaluateWithReport(text.bytes(), options); });
+  Run(long_call, interrupt, [&] { result = teku::EvaluateWithReport(text.bytes(), options); });
   return result;
 }
 
 OutputText Evaluate(const InputText& text, EncodingArg encoding, uint64_t step_limit, bool help_options) {
   teku::Evaluation result = EvaluateWatched(text, {encoding, step_limit, help_options});
-  Written w;
-  w.Add(std::move(result.text), result.encoding);
-  return Decoded(w);
+  return Decoded(std::move(result.text), result.encoding);
 }
 
 EvaluationObject EvaluateWithReport(const InputText& text, EncodingArg encoding, uint64_t step_limit,
                                     bool help_options) {
   teku::Evaluation result = EvaluateWatched(text, {encoding, step_limit, help_options});
-  Written w;
   teku::TextEncoding e = result.encoding;
-  w.Add(std::move(result.text), e);
-  py::object out = Decoded(w).value;
+  py::object out = Decoded(std::move(result.text), e).value;
   return {py::module_::import("teku._teku")
-              .attr("Evaluation")(out, ReportMember(result.report), EncodingName(e))};
+              .attr("Evaluation")(out, ReportMember(result.report), teku::EncodingName(e))};
 }
 
 // teku::Explain's pieces as tuples (begin, end, kind, operation id,
@@ -467,8 +377,7 @@ py::list Explain(const InputText& text, uint64_t step_limit) {
   options.step_limit = step_limit;
   options.interrupt = &interrupt;
   std::vector<teku::ExplainedPiece> pieces;
-  Run(text.bytes().size() > kShortText || MayRunLong({}, text.bytes(), 0), interrupt,
-      [&] { pieces = teku::Explain(text.bytes(), options); });
+  Run(teku::MayRunLong(text.bytes()), interrupt, [&] { pieces = teku::Explain(text.bytes(), options); });
   py::object fraction = py::module_::import("fractions").attr("Fraction");
   py::list out;
   for (const teku::ExplainedPiece& p : pieces) {
@@ -480,6 +389,18 @@ py::list Explain(const InputText& text, uint64_t step_limit) {
   return out;
 }
 
+// Report's docstring: each report with the message teku writes for it.
+std::string ReportDoc(const py::object& report) {
+  std::string doc = "What stopped evaluation: NONE, SHOW_ALL for 全表示, or a report and its message:";
+  for (py::handle member : report) {
+    int code = member.attr("value").cast<int>();
+    std::string_view message = teku::ReportMessage(static_cast<teku::Report>(code), teku::TextEncoding::kUtf8);
+    if (message.empty()) continue;
+    doc += "\n  " + member.attr("name").cast<std::string>() + " " + std::string(message);
+  }
+  return doc + "\nLIMIT is also what Ctrl-C and interrupt() stop a call with.";
+}
+
 // A teku::Conversation that Python threads may share: one call at a time.
 class Conversation {
  public:
@@ -489,45 +410,17 @@ class Conversation {
   }
 
   OutputText Feed(const InputText& text) {
-    Written w;
-    {
-      auto lock = Lock();
-      Evaluate(text.bytes(), w, [this](std::string_view s) { return c_.Feed(s); });
-      held_.clear();
-      held_long_ = false;
-    }
-    return Decoded(w);
+    return Stretches([&] { return c_.MayRunLong(text.bytes()); }, [&] { return c_.FeedStretches(text.bytes()); });
   }
   OutputText Write(const InputText& text) {
-    Written w;
-    {
-      auto lock = Lock();
-      Evaluate(text.bytes(), w, [this](std::string_view s) { return c_.Write(s); });
-      Hold(text.bytes());
-    }
-    return Decoded(w);
+    return Stretches([&] { return c_.MayRunLong(text.bytes()); }, [&] { return c_.WriteStretches(text.bytes()); });
   }
   OutputText Finish() {
-    Written w;
-    {
-      auto lock = Lock();
-      interrupt_.store(false);
-      Run(MayRunLong(held_, {}, c_.Depth()) || held_long_, interrupt_, [&] {
-        // Written in the encoding of the line Write held, if it decides
-        // one; the encoding stays as it is after Finish.
-        std::string out = c_.Finish();
-        w.Add(std::move(out), c_.encoding());
-      });
-      held_.clear();
-      held_long_ = false;
-    }
-    return Decoded(w);
+    return Stretches([&] { return c_.MayRunLong({}); }, [&] { return c_.FinishStretches(); });
   }
   void Reset() {
     auto lock = Lock();
     c_.Reset();
-    held_.clear();
-    held_long_ = false;
   }
   // Stops the call running on this conversation, if any, as Ctrl-C does.
   void Interrupt() { interrupt_.store(true); }
@@ -567,7 +460,7 @@ class Conversation {
   }
   const char* Encoding() {
     auto lock = Lock();
-    return EncodingName(c_.encoding());
+    return teku::EncodingName(c_.encoding());
   }
 
  private:
@@ -590,28 +483,19 @@ class Conversation {
     }
     return lock;
   }
-  // One Feed or Write of `text`, with the conversation's lock held.
-  template <class Call>
-  void Evaluate(std::string_view text, Written& w, Call&& call) {
-    interrupt_.store(false);
-    bool long_call = held_long_ || MayRunLong(held_, text, c_.Depth());
-    Run(long_call, interrupt_,
-        [&] { EvaluateLines(held_, text, w, call, [this] { return c_.encoding(); }); });
-  }
-  // Keeps what follows the last line end of the stream, the line Write
-  // holds, as far as MayRunLong needs it.
-  void Hold(std::string_view text) {
-    size_t last = text.find_last_of("\r\n");
-    if (last != std::string_view::npos) {
-      held_.clear();
-      held_long_ = false;
-      text.remove_prefix(last + 1);
+  // One call of the conversation, with its lock held (`may_run_long` is
+  // asked with it held too), decoded once the lock is let go.
+  template <class MayRunLong, class Work>
+  OutputText Stretches(MayRunLong&& may_run_long, Work&& work) {
+    teku::Written w;
+    teku::TextEncoding alone;
+    {
+      auto lock = Lock();
+      interrupt_.store(false);
+      Run(may_run_long(), interrupt_, [&] { w = work(); });
+      alone = c_.encoding();
     }
-    if (held_.size() + text.size() > kShortText) {
-      held_long_ = true;
-      return;
-    }
-    held_.append(text);
+    return Decoded(w, alone);
   }
   std::vector<teku::Value> Values() {
     auto lock = Lock();
@@ -622,10 +506,6 @@ class Conversation {
   // Set by Interrupt and by Ctrl-C; cleared as each call begins.
   std::atomic<bool> interrupt_{false};
   teku::Conversation c_;
-  // The unfinished line Write holds (`held_long_` when it is too long to
-  // keep), for MayRunLong.
-  std::string held_;
-  bool held_long_ = false;
 };
 
 }  // namespace
@@ -679,21 +559,9 @@ void InitModule(py::module_& m) {
   m.doc() = "teku: a calculator in Reverse Polish Notation whose input is Japanese text";
   m.attr("__version__") = teku::VersionString();
 
-  py::list reports;
-  for (auto [name, value] : {std::pair{"NONE", teku::Report::kNone},
-                             {"EMPTY_STACK", teku::Report::kEmptyStack},
-                             {"MALFORMED_NUMBER", teku::Report::kMalformedNumber},
-                             {"OUT_OF_RANGE", teku::Report::kOutOfRange},
-                             {"OUT_OF_MEMORY", teku::Report::kOutOfMemory},
-                             {"SHOW_ALL", teku::Report::kShowAll},
-                             {"LIMIT", teku::Report::kLimit}}) {
-    reports.append(py::make_tuple(name, static_cast<int>(value)));
-  }
-  py::object report = py::module_::import("enum").attr("Enum")("Report", reports, py::arg("module") = "teku");
-  report.attr("__doc__") =
-      "What stopped evaluation: a report (EMPTY_STACK スタックが空です, MALFORMED_NUMBER\n"
-      "数値表現が正しくありません, OUT_OF_RANGE 数値が範囲外です, OUT_OF_MEMORY メモリが足りません,\n"
-      "LIMIT 計算の上限に達しました: the step limit or Ctrl-C), SHOW_ALL for 全表示, or NONE.";
+  py::object report =
+      py::module_::import("enum").attr("Enum")("Report", ReportMembers(), py::arg("module") = "teku");
+  report.attr("__doc__") = ReportDoc(report);
   m.attr("Report") = report;
   py::object evaluation = py::module_::import("collections")
                               .attr("namedtuple")("Evaluation", py::make_tuple("text", "report", "encoding"),
@@ -734,8 +602,8 @@ void InitModule(py::module_& m) {
       .def("__init__", &InitConversation, py::detail::is_new_style_constructor(), py::kw_only(),
            py::arg("encoding") = "utf-8", py::arg("step_limit") = 0)
       .def("feed", &Conversation::Feed, py::arg("text"),
-           "Evaluates the input lines of the text and returns what they wrote, each line's output\n"
-           "decoded from the encoding it was written in (bytes when some output is no valid text\n"
+           "Evaluates the input lines of the text and returns what they wrote, each stretch of it\n"
+           "decoded from the encoding teku wrote it in (bytes when some output is no valid text\n"
            "in its encoding). The end of the text ends its last line. An end word ends the\n"
            "conversation: feed then returns what finish() would, and later lines wait for reset().")
       .def("write", &Conversation::Write, py::arg("data"),

@@ -5,28 +5,39 @@
 //
 // Texts go in as JavaScript strings (written as UTF-8) or as Uint8Array
 // bytes (any bytes: Shift-JIS too). What teku writes comes back as a
-// string, each line read in the encoding it was written in (UTF-8, or
-// Shift-JIS for the lines after Shift-JIS input); with { raw: true }, as the
-// bytes teku wrote, a Uint8Array, exactly what the program writes.
+// string, each stretch read in the encoding teku says it was written in
+// (UTF-8, or Shift-JIS for what lines in Shift-JIS write); with
+// { raw: true }, as the bytes teku wrote, a Uint8Array, exactly what the
+// program writes. Each call here is one call of teku's: the step limit
+// bounds it as a whole.
+//
+// The constants (the layout of the C structures, the reports, the
+// encodings) are read from the module itself, from teku's own tables.
 function makeTeku(m) {
-  const layout = (i) => m._teku_web_layout(i);
-  const TEXT_SIZE = layout(0), TEXT_DATA = layout(1), TEXT_LENGTH = layout(2);
-  const VALUE_SIZE = layout(3), VALUE_NEGATIVE = layout(4), VALUE_EXPONENT = layout(5),
-    VALUE_SIGNIFICAND = layout(6);
-  const OPTIONS_SIZE = layout(7), OPTIONS_ENCODING = layout(8), OPTIONS_HELP = layout(9),
-    OPTIONS_STEP_LIMIT = layout(10);
+  const cString = (p) => (p === 0 ? null : m.UTF8ToString(p));
+  // The entries of a table of teku's, read through `name(i)` until it has
+  // none.
+  const rows = (name) => {
+    const out = [];
+    for (let i = 0; ; ++i) {
+      const n = cString(name(i));
+      if (n === null) return out;
+      out.push(n);
+    }
+  };
+  const layout = Object.fromEntries(rows(m._teku_web_layout_name).map((n, i) => [n, m._teku_web_layout(i)]));
+  const { TEXT_SIZE, TEXT_DATA, TEXT_LENGTH, VALUE_SIZE, VALUE_NEGATIVE, VALUE_EXPONENT, VALUE_SIGNIFICAND,
+    OPTIONS_SIZE, OPTIONS_ENCODING, OPTIONS_HELP, OPTIONS_STEP_LIMIT, WRITTEN_SIZE, WRITTEN_TEXT,
+    WRITTEN_STRETCHES, WRITTEN_COUNT, STRETCH_SIZE, STRETCH_BEGIN, STRETCH_END, STRETCH_ENCODING } = layout;
+  // The reports by their numbers, and Report.EMPTY_STACK === 'empty-stack'.
+  const reports = rows(m._teku_report_name);
+  const Report = Object.freeze(Object.fromEntries(reports.map((name) => [name.toUpperCase().replace(/-/g, '_'), name])));
+  // The encodings by their numbers ('utf-8', 'shift_jis').
+  const encodings = rows(m._teku_encoding_name);
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
-  const strictDecoder = new TextDecoder('utf-8', { fatal: true });
   const Status = ['ok', 'ended', 'no-memory', 'invalid-argument', 'buffer-too-small'];
-  const Report = Object.freeze({
-    NONE: 'none', EMPTY_STACK: 'empty-stack', MALFORMED_NUMBER: 'malformed-number',
-    OUT_OF_RANGE: 'out-of-range', OUT_OF_MEMORY: 'out-of-memory', SHOW_ALL: 'show-all',
-    LIMIT: 'limit',
-  });
-  const reports = [Report.NONE, Report.EMPTY_STACK, Report.MALFORMED_NUMBER, Report.OUT_OF_RANGE,
-    Report.OUT_OF_MEMORY, Report.SHOW_ALL, Report.LIMIT];
 
   const u32 = (p) => m.HEAPU32[p >>> 2];
   const u16 = (p) => m.HEAPU16[p >>> 1];
@@ -93,57 +104,41 @@ function makeTeku(m) {
     });
   }
 
-  // Output stretches, each in one encoding, as one string (or the bytes).
-  function render(stretches, raw) {
-    if (raw) {
-      const total = stretches.reduce((n, s) => n + s.bytes.length, 0);
-      const all = new Uint8Array(total);
-      let at = 0;
-      for (const s of stretches) {
-        all.set(s.bytes, at);
-        at += s.bytes.length;
-      }
-      return all;
+  // What a _stretches call wrote (the teku_written at w), as its bytes and
+  // its stretches, then given back to teku.
+  function takeWritten(w) {
+    const t = w + WRITTEN_TEXT;
+    const data = u32(t + TEXT_DATA), size = u32(t + TEXT_LENGTH);
+    const bytes = m.HEAPU8.slice(data, data + size);
+    const stretches = [];
+    for (let i = 0, at = u32(w + WRITTEN_STRETCHES); i < u32(w + WRITTEN_COUNT); ++i, at += STRETCH_SIZE) {
+      stretches.push({ begin: u32(at + STRETCH_BEGIN), end: u32(at + STRETCH_END), encoding: i32(at + STRETCH_ENCODING) });
     }
-    return stretches.map((s) => (s.shiftJis ? fromCp932(s.bytes) : decoder.decode(s.bytes))).join('');
+    m._teku_written_free(w);
+    return { bytes, stretches };
   }
 
-  // Input cut after each line end (LF, CR, CR LF) when it holds a byte of
-  // 0x80 or above, so that each line's output is read in the encoding that
-  // line left: a line decides the encoding of what follows it. A text of
-  // ASCII alone decides nothing and stays whole.
-  function lines(bytes, shiftJis) {
-    if (!bytes.some((b) => b >= 0x80)) return [bytes];
-    // Valid UTF-8 throughout, every line of it is UTF-8: nothing changes
-    // the encoding of a conversation that is in UTF-8 already.
-    if (!shiftJis) {
-      try {
-        strictDecoder.decode(bytes);
-        return [bytes];
-      } catch {
-        // lines in Shift-JIS among them
-      }
-    }
-    const pieces = [];
-    let start = 0;
-    for (let i = 0; i < bytes.length; ++i) {
-      const b = bytes[i];
-      if (b === 0x0A || (b === 0x0D && bytes[i + 1] !== 0x0A)) {
-        pieces.push(bytes.subarray(start, i + 1));
-        start = i + 1;
-      }
-    }
-    if (start < bytes.length) pieces.push(bytes.subarray(start));
-    return pieces;
+  // The output as one string, each stretch read in its own encoding (or the
+  // bytes, raw).
+  function render({ bytes, stretches }, raw) {
+    if (raw) return bytes;
+    return stretches.map((s) => {
+      const piece = bytes.subarray(s.begin, s.end);
+      return encodings[s.encoding] === 'utf-8' ? decoder.decode(piece) : fromCp932(piece);
+    }).join('');
+  }
+
+  // The encoding named in the options, as teku reads a codeset's name.
+  function encodingNamed(name) {
+    return withInput(String(name), (p, n) => withMemory(4, (e) => {
+      if (m._teku_encoding_named(p, n, e) !== 0) throw new RangeError(`teku: unknown encoding ${name}`);
+      return i32(e);
+    }));
   }
 
   function writeOptions(p, options = {}) {
+    const e = encodingNamed(options.encoding || 'utf-8');
     m._teku_options_init(p);
-    const encoding = String(options.encoding || 'utf-8').toLowerCase().replace(/[-_]/g, '');
-    let e;
-    if (encoding === 'utf8') e = 0;
-    else if (['shiftjis', 'sjis', 'cp932', 'windows31j'].includes(encoding)) e = 1;
-    else throw new RangeError(`teku: unknown encoding ${options.encoding}`);
     m.HEAP32[(p + OPTIONS_ENCODING) >>> 2] = e;
     m.HEAP32[(p + OPTIONS_HELP) >>> 2] = options.helpOptions ? 1 : 0;
     const limit = BigInt(options.stepLimit || 0);
@@ -175,8 +170,10 @@ function makeTeku(m) {
         const t = o + OPTIONS_SIZE, r = t + TEXT_SIZE, w = r + 4;
         writeOptions(o, options);
         check(m._teku_evaluate(p, n, o, t, r, w), 'evaluate');
+        // Evaluate's text is one stretch, in the encoding it names.
         const bytes = takeText(t);
-        return { output: render([{ bytes, shiftJis: i32(w) === 1 }], options.raw), report: reports[i32(r)] };
+        const written = { bytes, stretches: [{ begin: 0, end: bytes.length, encoding: i32(w) }] };
+        return { output: render(written, options.raw), report: reports[i32(r)] };
       }));
   }
 
@@ -202,37 +199,36 @@ function makeTeku(m) {
       return this.#handle;
     }
 
-    // One call of the C interface, whose output is in the encoding the
-    // conversation has after it.
-    #call(what, f) {
+    // One _stretches call of the C interface.
+    #call(what, f, raw) {
       const h = this.#live();
-      return withMemory(TEXT_SIZE, (t) => {
-        check(f(h, t), what);
-        const bytes = takeText(t);
-        return { bytes, shiftJis: this.encoding === 'shift_jis' };
+      const written = withMemory(WRITTEN_SIZE, (w) => {
+        check(f(h, w), what);
+        return takeWritten(w);
       });
+      // No stretch for a text: memory ran out before one could be had, and
+      // the report is in the conversation's encoding.
+      if (written.stretches.length === 0 && written.bytes.length > 0) {
+        written.stretches.push({ begin: 0, end: written.bytes.length,
+          encoding: this.#get('encoding', m._teku_conversation_encoding, i32) });
+      }
+      return render(written, raw);
     }
 
     // Lines: the end of the text ends a line.
     feed(text, { raw = false } = {}) {
-      const bytes = bytesOf(text);
-      const pieces = raw ? [bytes] : lines(bytes, this.encoding === 'shift_jis');
-      // A piece that is not the last ends in a line end already; the last
-      // one is ended by the end of the text, as one Feed of the whole ends it.
-      return render(pieces.map((piece) => withInput(piece, (p, n) =>
-        this.#call('feed', (h, t) => m._teku_conversation_feed(h, p, n, t)))), raw);
+      return withInput(text, (p, n) =>
+        this.#call('feed', (h, w) => m._teku_conversation_feed_stretches(h, p, n, w), raw));
     }
 
     // Bytes of a stream: an unfinished last line waits for the next call.
     write(bytes, { raw = false } = {}) {
-      const all = bytesOf(bytes);
-      const pieces = raw ? [all] : lines(all, this.encoding === 'shift_jis');
-      return render(pieces.map((piece) => withInput(piece, (p, n) =>
-        this.#call('write', (h, t) => m._teku_conversation_write(h, p, n, t)))), raw);
+      return withInput(bytes, (p, n) =>
+        this.#call('write', (h, w) => m._teku_conversation_write_stretches(h, p, n, w), raw));
     }
 
     finish({ raw = false } = {}) {
-      return render([this.#call('finish', (h, t) => m._teku_conversation_finish(h, t))], raw);
+      return this.#call('finish', (h, w) => m._teku_conversation_finish_stretches(h, w), raw);
     }
 
     reset() {
@@ -260,7 +256,7 @@ function makeTeku(m) {
       return this.#get('depth', m._teku_conversation_depth, u32);
     }
     get encoding() {
-      return this.#get('encoding', m._teku_conversation_encoding, i32) === 1 ? 'shift_jis' : 'utf-8';
+      return encodings[this.#get('encoding', m._teku_conversation_encoding, i32)];
     }
 
     // The values of the stack, bottom first.

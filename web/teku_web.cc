@@ -1,86 +1,89 @@
 // What the JavaScript module needs beyond the C interface (teku/teku_c.h):
 // the layout of the C structures, so that the module reads them without
-// guessing, and the word completion of the terminal, for the page.
+// guessing, and the forms of two calls that suit JavaScript's memory. Like
+// any other binding it sees teku only through include/teku/.
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include <emscripten/emscripten.h>
 
-#include "reading/completion.h"
-#include "text/encoding.h"
 #include "teku/teku_c.h"
+
+namespace {
+
+// The layout of the C structures as this build lays them out: each field's
+// offset and each structure's size, under the name the module reads it by.
+struct LayoutEntry {
+  const char* name;
+  size_t value;
+};
+
+constexpr LayoutEntry kLayout[] = {
+    {"TEXT_SIZE", sizeof(teku_text)},
+    {"TEXT_DATA", offsetof(teku_text, data)},
+    {"TEXT_LENGTH", offsetof(teku_text, size)},
+    {"VALUE_SIZE", sizeof(teku_value)},
+    {"VALUE_NEGATIVE", offsetof(teku_value, negative)},
+    {"VALUE_EXPONENT", offsetof(teku_value, exponent)},
+    {"VALUE_SIGNIFICAND", offsetof(teku_value, significand)},
+    {"OPTIONS_SIZE", sizeof(teku_options)},
+    {"OPTIONS_ENCODING", offsetof(teku_options, encoding)},
+    {"OPTIONS_HELP", offsetof(teku_options, help_options)},
+    {"OPTIONS_STEP_LIMIT", offsetof(teku_options, step_limit)},
+    {"WRITTEN_SIZE", sizeof(teku_written)},
+    {"WRITTEN_TEXT", offsetof(teku_written, text)},
+    {"WRITTEN_STRETCHES", offsetof(teku_written, stretches)},
+    {"WRITTEN_COUNT", offsetof(teku_written, count)},
+    {"STRETCH_SIZE", sizeof(teku_stretch)},
+    {"STRETCH_BEGIN", offsetof(teku_stretch, begin)},
+    {"STRETCH_END", offsetof(teku_stretch, end)},
+    {"STRETCH_ENCODING", offsetof(teku_stretch, encoding)},
+};
+constexpr int kLayoutCount = sizeof kLayout / sizeof kLayout[0];
+
+// Gives a text teku wrote to JavaScript in memory of malloc's, which the
+// module frees: *size receives its length. NULL when memory is short.
+char* Copied(teku_text& text, size_t* size) {
+  char* out = static_cast<char*>(std::malloc(text.size + 1));
+  if (out != nullptr) {
+    if (text.size) std::memcpy(out, text.data, text.size);
+    out[text.size] = '\0';
+    *size = text.size;
+  }
+  teku_text_free(&text);
+  return out;
+}
+
+}  // namespace
 
 extern "C" {
 
-// Where each field lies, and each structure's size, by number:
-//   0 sizeof(teku_text)    1 teku_text.data     2 teku_text.size
-//   3 sizeof(teku_value)   4 teku_value.negative 5 teku_value.exponent
-//   6 teku_value.significand
-//   7 sizeof(teku_options) 8 teku_options.encoding 9 teku_options.help_options
-//   10 teku_options.step_limit
+// The entry `which` of the layout: its value, or (size_t)-1 past the last.
 EMSCRIPTEN_KEEPALIVE size_t teku_web_layout(int which) {
-  switch (which) {
-    case 0: return sizeof(teku_text);
-    case 1: return offsetof(teku_text, data);
-    case 2: return offsetof(teku_text, size);
-    case 3: return sizeof(teku_value);
-    case 4: return offsetof(teku_value, negative);
-    case 5: return offsetof(teku_value, exponent);
-    case 6: return offsetof(teku_value, significand);
-    case 7: return sizeof(teku_options);
-    case 8: return offsetof(teku_options, encoding);
-    case 9: return offsetof(teku_options, help_options);
-    case 10: return offsetof(teku_options, step_limit);
-    default: return static_cast<size_t>(-1);
-  }
+  return which >= 0 && which < kLayoutCount ? kLayout[which].value : static_cast<size_t>(-1);
+}
+// Its name; NULL past the last.
+EMSCRIPTEN_KEEPALIVE const char* teku_web_layout_name(int which) {
+  return which >= 0 && which < kLayoutCount ? kLayout[which].name : nullptr;
 }
 
-// The completion of the UTF-8 text before the cursor, as the terminal's Tab
-// gives it: *tail receives where the completed part begins (a byte offset);
-// the words, each ended by a line feed, are returned in memory the caller
-// gives back with free(), their length in *size. NULL when memory is short.
-EMSCRIPTEN_KEEPALIVE char* teku_web_complete(const char* text, size_t length, size_t* tail,
-                                             size_t* size) {
-  teku::Completion c;
-  try {
-    c = teku::CompleteWord(std::string_view(text, length), teku::Encoding::kUtf8);
-  } catch (...) {
-    return nullptr;
-  }
-  size_t n = 0;
-  for (std::string_view w : c.words) n += w.size() + 1;
-  char* out = static_cast<char*>(std::malloc(n + 1));
-  if (!out) return nullptr;
-  char* p = out;
-  for (std::string_view w : c.words) {
-    std::memcpy(p, w.data(), w.size());
-    p += w.size();
-    *p++ = '\n';
-  }
-  *p = '\0';
-  *tail = c.tail;
-  *size = n;
-  return out;
+// The completion of the UTF-8 text before the cursor (teku_complete): *tail
+// receives where the completed part begins (a byte offset); the words, each
+// ended by a line feed, are returned in memory the caller gives back with
+// free(), their length in *size. NULL when memory is short.
+EMSCRIPTEN_KEEPALIVE char* teku_web_complete(const char* text, size_t length, size_t* tail, size_t* size) {
+  teku_text words;
+  if (teku_complete(text, length, tail, &words) != TEKU_OK) return nullptr;
+  return Copied(words, size);
 }
 
-// Shift-JIS output as UTF-8, by teku's own conversion (the CP932 table of
-// the build machine's iconv): a sequence that is no CP932 character becomes
-// U+FFFD. The text is returned in memory the caller gives back with free(),
-// its length in *size; NULL when memory is short.
+// Shift-JIS output as UTF-8 (teku_shift_jis_to_utf8), in memory the caller
+// gives back with free(), its length in *size; NULL when memory is short.
 EMSCRIPTEN_KEEPALIVE char* teku_web_cp932_to_utf8(const char* text, size_t length, size_t* size) {
-  std::string utf8;
-  try {
-    teku::AppendCp932AsUtf8(std::string_view(text, length), utf8);
-  } catch (...) {
-    return nullptr;
-  }
-  char* out = static_cast<char*>(std::malloc(utf8.size() + 1));
-  if (!out) return nullptr;
-  std::memcpy(out, utf8.data(), utf8.size() + 1);
-  *size = utf8.size();
-  return out;
+  teku_text utf8;
+  if (teku_shift_jis_to_utf8(text, length, &utf8) != TEKU_OK) return nullptr;
+  return Copied(utf8, size);
 }
 
 // teku_value_text and teku_value_to_double take the value itself, which

@@ -105,6 +105,22 @@ enum class Report {
   kLimit = 6,            // 計算の上限に達しました: the step limit or the interrupt
 };
 
+// The name of a report as the bindings spell it ("none", "empty-stack",
+// "malformed-number", "out-of-range", "out-of-memory", "show-all", "limit");
+// nullptr for a number that is no report.
+TEKU_API const char* ReportName(Report report) noexcept;
+// The message line a report writes, without its line end, in an encoding;
+// empty for kNone and kShowAll (and a number that is no report).
+TEKU_API std::string_view ReportMessage(Report report, TextEncoding encoding) noexcept;
+// The name of an encoding as the bindings spell it: "utf-8", "shift_jis";
+// nullptr for a number that is none.
+TEKU_API const char* EncodingName(TextEncoding encoding) noexcept;
+// The encoding a codeset name means, as the program reads the locale's
+// codeset (case, '-' and '_' make no difference): UTF-8 for "UTF-8",
+// Shift-JIS for "Shift_JIS", "SJIS", "CP932" and "Windows-31J". False, and
+// *encoding unchanged, for any other name.
+TEKU_API bool EncodingNamed(std::string_view name, TextEncoding* encoding) noexcept;
+
 struct TEKU_ABI_1_1 Options {
   // The output encoding until an input line with a byte of 0x80 or above
   // decides it (plain ASCII input decides nothing). The program takes this
@@ -195,6 +211,68 @@ TEKU_API Evaluation EvaluateWithReport(std::string_view text, const Options& opt
 TEKU_API const char* OperationName(int operation) noexcept;
 TEKU_API int OperationCount() noexcept;
 
+// Whether evaluating `text` (as Evaluate, Explain or one Feed do) may take
+// long: a text longer than a few KiB, a stack deeper than a few thousand
+// values (`depth`, for a conversation's), or a word whose work is not
+// bounded by the length of the text (the counting loops of 組み合わせ and
+// 重複組み合わせ, up to 2^31 steps). Any other text is evaluated in
+// microseconds. A binding that lets go of a lock for long calls asks this
+// first; the answer errs on the side of long, never of short.
+TEKU_API bool MayRunLong(std::string_view text, size_t depth = 0) noexcept;
+
+// A stretch of a call's output: the bytes [begin, end) of its text, all
+// written in one encoding.
+struct Stretch {
+  size_t begin = 0;
+  size_t end = 0;
+  TextEncoding encoding = TextEncoding::kUtf8;
+
+  friend bool operator==(const Stretch& a, const Stretch& b) noexcept {
+    return a.begin == b.begin && a.end == b.end && a.encoding == b.encoding;
+  }
+  friend bool operator!=(const Stretch& a, const Stretch& b) noexcept { return !(a == b); }
+};
+
+// What a call wrote: its text, byte for byte the text the call without
+// stretches returns, and its stretches in order, which cover the text and
+// of which no two neighbours share an encoding (none for an empty text;
+// and none when memory ran out before even one could be had, the text,
+// the out-of-memory report, being then in the encoding of encoding()).
+// Evaluate's text is always one stretch (Evaluation::encoding); the lines of
+// a conversation may be written in different encodings, since each line
+// with a byte of 0x80 or above decides the encoding of what it writes and
+// of what follows it.
+struct Written {
+  std::string text;
+  std::vector<Stretch> stretches;
+};
+
+// Shift-JIS (code page 932) text in UTF-8, as teku converts it: a sequence
+// that is no CP932 character becomes U+FFFD. False, with `utf8` empty, when
+// memory runs out. For the Shift-JIS stretches of a Written, to read a
+// call's output in UTF-8 throughout.
+TEKU_API bool ShiftJisToUtf8(std::string_view shift_jis, std::string& utf8) noexcept;
+
+// The words that complete `before` (UTF-8, the text before a cursor), as
+// the program's Tab completes them at a terminal: the part completed is the
+// longest tail of the text that begins a word.
+struct WordCompletion {
+  size_t tail = 0;                 // where the completed tail begins (bytes)
+  std::vector<std::string> words;  // the words it begins; none when no tail does
+};
+// Empty (no words) when memory runs out too.
+TEKU_API WordCompletion Complete(std::string_view before) noexcept;
+
+// Has the calling thread's state of the libraries teku uses (MPFR's flags
+// and exponent range, the C++ run-time library's records of exceptions)
+// allocated now. Loaded with dlopen, those libraries get a thread's block
+// of it lazily, on the thread's first use, and glibc ends the process when
+// malloc fails there: a host (or binding) that calls this on a thread
+// before evaluating on it, where a failure is still its own to handle,
+// keeps that from happening in the middle of an evaluation. The thread that
+// loads the library has it done while loading.
+TEKU_API void AllocateThreadState() noexcept;
+
 // One piece of a text as teku read it, in reading order (see Explain).
 struct TEKU_ABI_1_2 ExplainedPiece {
   enum class Kind {
@@ -272,6 +350,19 @@ class TEKU_API Conversation {
   // a text in any pieces, then Finish, writes what Feed of the whole text
   // then Finish writes (with a step limit, each call has its own).
   std::string Write(std::string_view bytes) noexcept;
+
+  // Feed, Write and Finish with the encoding of each stretch of what they
+  // wrote (see Written). Each is one call: the step limit bounds it as a
+  // whole, and its stretches tell where the lines it evaluated changed the
+  // encoding.
+  Written FeedStretches(std::string_view input) noexcept;
+  Written WriteStretches(std::string_view bytes) noexcept;
+  Written FinishStretches() noexcept;
+
+  // Whether Feed or Write of `input` may take long (see teku::MayRunLong),
+  // with the line Write holds before it and the stack as it is; Finish
+  // is MayRunLong("").
+  bool MayRunLong(std::string_view input) const noexcept;
 
   // The values on the stack, bottom first. (Built against 1.0, a program
   // keeps the 1.0 form of this call.)

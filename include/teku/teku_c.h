@@ -70,6 +70,24 @@ typedef enum teku_encoding {
   TEKU_ENCODING_MAX_ = 0x7FFFFFFF /* the type holds any int a caller may pass */
 } teku_encoding;
 
+/* The name of a report as the bindings spell it ("none", "empty-stack",
+   "malformed-number", "out-of-range", "out-of-memory", "show-all", "limit");
+   NULL for a number that is no report. */
+TEKU_C_API const char *teku_report_name(teku_report report);
+/* The message line a report writes, without its line end, in an encoding:
+   *size bytes (size may be NULL) followed by a NUL byte; "" for
+   TEKU_REPORT_NONE and TEKU_REPORT_SHOW_ALL; NULL for a number that is no
+   report or no encoding. */
+TEKU_C_API const char *teku_report_message(teku_report report, teku_encoding encoding, size_t *size);
+/* The name of an encoding as the bindings spell it: "utf-8", "shift_jis";
+   NULL for a number that is none. */
+TEKU_C_API const char *teku_encoding_name(teku_encoding encoding);
+/* The encoding a codeset name means, as the program reads the locale's
+   (case, '-' and '_' make no difference): TEKU_UTF8 for "UTF-8",
+   TEKU_SHIFT_JIS for "Shift_JIS", "SJIS", "CP932", "Windows-31J";
+   TEKU_INVALID_ARGUMENT for any other name. */
+TEKU_C_API teku_status teku_encoding_named(const char *name, size_t size, teku_encoding *encoding);
+
 /* The options of teku::Options. Fill them with teku_options_init, then set
    what differs; a null pointer for the options means the defaults. */
 typedef struct teku_options {
@@ -136,6 +154,48 @@ TEKU_C_API teku_status teku_conversation_write(teku_conversation *conversation, 
                                                teku_text *out);
 /* Finish: the held line, the final display, the stack cleared. */
 TEKU_C_API teku_status teku_conversation_finish(teku_conversation *conversation, teku_text *out);
+/* A stretch of a text a call wrote: the bytes [begin, end), all in one
+   encoding. */
+typedef struct teku_stretch {
+  size_t begin;
+  size_t end;
+  teku_encoding encoding;
+} teku_stretch;
+
+/* What a call wrote, as teku::Written: the text (the one the call without
+   _stretches returns) and its stretches, count of them at stretches, in
+   order, covering the text, no two neighbours in the same encoding (none
+   for an empty text; and none when memory ran out before even one could
+   be had, the text, the out-of-memory report, being then in the encoding
+   of teku_conversation_encoding). Given back with teku_written_free, which leaves it
+   empty; freeing an empty one does nothing. */
+typedef struct teku_written {
+  teku_text text;
+  const teku_stretch *stretches;
+  size_t count;
+  void *internal; /* teku's own */
+} teku_written;
+
+TEKU_C_API void teku_written_free(teku_written *written);
+
+/* Feed, write and finish with the encoding of each stretch of the text. */
+TEKU_C_API teku_status teku_conversation_feed_stretches(teku_conversation *conversation, const char *input,
+                                                        size_t size, teku_written *out);
+TEKU_C_API teku_status teku_conversation_write_stretches(teku_conversation *conversation, const char *bytes,
+                                                         size_t size, teku_written *out);
+TEKU_C_API teku_status teku_conversation_finish_stretches(teku_conversation *conversation, teku_written *out);
+
+/* Shift-JIS (code page 932) text in UTF-8, as teku converts it: a sequence
+   that is no CP932 character becomes U+FFFD. For the Shift-JIS stretches of
+   a teku_written, to read it in UTF-8 throughout. */
+TEKU_C_API teku_status teku_shift_jis_to_utf8(const char *text, size_t size, teku_text *out);
+
+/* The words that complete a UTF-8 text before a cursor, as the program's
+   Tab completes them: *tail receives where the completed tail begins (a
+   byte offset), *words the words, each ended by a line feed (an empty text
+   for none). */
+TEKU_C_API teku_status teku_complete(const char *text, size_t size, size_t *tail, teku_text *words);
+
 /* Reset: an empty stack, nothing stopped, not ended, the interrupt cleared. */
 TEKU_C_API teku_status teku_conversation_reset(teku_conversation *conversation);
 

@@ -8,10 +8,13 @@
 #include <utility>
 
 #include "api/convert.h"
+#include "api/cost.h"
 #include "engine/evaluate.h"
 #include "engine/help.h"
-#include "input/line_reader.h"
 #include "engine/lines.h"
+#include "explain/explain.h"
+#include "input/line_reader.h"
+#include "reading/completion.h"
 #include "text/line_buffer.h"
 #include "text/output.h"
 #include "text/texts.h"
@@ -92,6 +95,9 @@ std::string Evaluate(std::string_view text, const Options& options, TextEncoding
 // call's text: more than the room the output keeps for a report.
 constexpr size_t kSpareRoom = 256;
 static_assert(kSpareRoom > Output::kKept);
+// The stretches a call has room for before it needs more: most calls write
+// in one encoding, and a few change it.
+constexpr size_t kStretchRoom = 4;
 
 struct Conversation::State {
   explicit State(const Options& o) : options(o), out(-1, Internal(o.encoding)), run(out) {
@@ -104,12 +110,78 @@ struct Conversation::State {
   std::string input;    // the text being evaluated, with its padding
   std::string pending;  // what Write holds of an unfinished line
   std::string spare;    // see Prepare
+  // The stretches of the output of the call being made (see MarkLine): the
+  // bytes from `marked` on are in none yet; they are in `open` up to
+  // `line_start`, where the output of the line last read begins.
+  std::vector<Stretch> stretches;
+  size_t marked = 0;
+  size_t line_start = 0;
+  Encoding open = Encoding::kUtf8;
   bool ended = false;
 };
 
 namespace {
 
 using State = Conversation::State;
+
+// `[marked, end)` as a stretch in `open`, after the stretches there are,
+// in the room kept for it.
+void CloseStretch(State& s, size_t end) noexcept {
+  if (end == s.marked) return;
+  TextEncoding e = Public(s.open);
+  std::vector<Stretch>& v = s.stretches;
+  if (!v.empty() && v.back().encoding == e) {
+    v.back().end = end;
+  } else if (v.size() < v.capacity()) {
+    v.push_back({s.marked, end, e});
+  } else if (!v.empty()) {
+    v.back().end = end;  // (cannot happen: room is kept)
+  }
+  // (With no room at all, memory ran out before the call could begin: its
+  // text, the report, has no stretch.)
+  s.marked = end;
+}
+
+// The encoding changed before the line last read was evaluated: what came
+// before that line is a stretch in the encoding it had. Keeps room for two
+// more stretches than there are, so that EndStretches needs no memory;
+// when the room cannot be had, it throws std::bad_alloc before anything
+// changes, in the evaluation, which reports it.
+void SplitStretch(State& s, Encoding now) {
+  if (s.line_start > s.marked) {
+    std::vector<Stretch>& v = s.stretches;
+    if (v.size() + 3 > v.capacity()) v.reserve(2 * v.capacity() + kStretchRoom);
+    CloseStretch(s, s.line_start);
+  }
+  s.open = now;
+}
+
+// Before each input line is decoded (which may change the encoding of what
+// follows): the line before it wrote in the encoding the output has now,
+// which decoding it set. Why not a stretch at each line: most lines change
+// nothing, and this is the whole cost for them.
+void MarkLine(State& s) {
+  Encoding now = s.out.encoding();
+  if (now != s.open) SplitStretch(s, now);
+  s.line_start = s.out.buffer().size();
+}
+
+// The last stretches of a call, in the room kept for them: the last line
+// and what came after it wrote in the encoding the output has now.
+void EndStretches(State& s) noexcept {
+  Encoding now = s.out.encoding();
+  if (now != s.open) {
+    CloseStretch(s, s.line_start);
+    s.open = now;
+  }
+  CloseStretch(s, s.out.buffer().size());
+}
+
+void StartStretches(State& s) noexcept {
+  s.stretches.clear();
+  s.marked = s.line_start = 0;
+  s.open = s.out.encoding();
+}
 
 // Before a call evaluates anything: its limits, and a spare buffer, so that
 // the text it writes can always be handed back (see Hand). Without the
@@ -126,9 +198,11 @@ bool Prepare(State& s) noexcept {
       return false;
     }
   }
-  if (s.spare.capacity() >= kSpareRoom) return true;
+  StartStretches(s);
+  if (s.spare.capacity() >= kSpareRoom && s.stretches.capacity() >= kStretchRoom) return true;
   try {
     s.spare.reserve(kSpareRoom);
+    s.stretches.reserve(kStretchRoom);
     return true;
   } catch (...) {
     ReportEscaped(s.run);
@@ -136,12 +210,32 @@ bool Prepare(State& s) noexcept {
   }
 }
 
+// The observer of a conversation's lines: marks the stretches.
+class StretchMarks final : public LineObserver {
+ public:
+  explicit StretchMarks(State& s) : s_(s) {}
+  void LineRead(RunState&, std::string_view) override { MarkLine(s_); }
+
+ private:
+  State& s_;
+};
+
 // The text the call wrote, leaving the output empty. A short text is copied
 // into the string's own room, a long one moves out with the output's buffer
 // (the spare becomes the output's), and one between is copied, so that the
 // output keeps its room — or moves out when the copy does not fit. None of
 // the ways can fail.
-std::string Hand(State& s) noexcept {
+//
+// The stretches go with the text into `stretches` when asked for (the
+// vector moves out: the next call's Prepare finds room for new ones), and
+// are dropped otherwise.
+std::string Hand(State& s, std::vector<Stretch>* stretches = nullptr) noexcept {
+  EndStretches(s);
+  if (stretches) {
+    *stretches = std::move(s.stretches);
+    s.stretches = std::vector<Stretch>();
+  }
+  StartStretches(s);
   std::string& b = s.out.buffer();
   std::string text;
   if (b.empty()) return text;
@@ -180,7 +274,8 @@ void EvaluateLines(State& s, std::string_view head, std::string_view text) noexc
       s.input.append(kLinePadding, '\n');
     }
     LineReader reader(all);
-    LinesEnd end = ReadLines(s.run, reader, s.storage);
+    StretchMarks marks(s);
+    LinesEnd end = ReadLines(s.run, reader, s.storage, marks);
     // The byte 0x1A ends the conversation as an end word does; the end of
     // the text only ends this call.
     if (end == LinesEnd::kEndWord || (end == LinesEnd::kEndOfInput && reader.ended_by_end_byte())) {
@@ -221,49 +316,6 @@ Conversation& Conversation::operator=(Conversation&& other) noexcept = default;
 
 Conversation::State* Conversation::Get() noexcept { return state_.get(); }
 
-std::string Conversation::Feed(std::string_view input) noexcept {
-  State* s = Get();
-  if (!s) return OutOfMemoryText(encoding_);
-  if (s->ended) return std::string();
-  if (Prepare(*s)) {
-    EvaluateLines(*s, s->pending, input);
-    if (!s->pending.empty()) s->pending = std::string();
-  }
-  return Hand(*s);
-}
-
-std::string Conversation::Write(std::string_view bytes) noexcept {
-  State* s = Get();
-  if (!s) return OutOfMemoryText(encoding_);
-  if (s->ended) return std::string();
-  if (Prepare(*s)) {
-    size_t last = LastLineEnd(bytes);
-    if (last == std::string_view::npos) {
-      try {
-        s->pending.append(bytes);
-      } catch (...) {
-        s->pending = std::string();
-        ReportTextOutOfMemory(s->run, s->storage);
-      }
-    } else {
-      // The lines that end here are evaluated from a copy, so the held
-      // line can take what follows the last line end first.
-      try {
-        std::string head = std::move(s->pending);
-        s->pending.assign(bytes.substr(last + 1));
-        EvaluateLines(*s, head, bytes.substr(0, last + 1));
-      } catch (...) {
-        s->pending = std::string();
-        ReportTextOutOfMemory(s->run, s->storage);
-      }
-      if (s->ended) s->pending = std::string();
-    }
-    // A held line that has grown large gives its room back once taken.
-    if (s->pending.empty() && s->pending.capacity() > 4096) s->pending = std::string();
-  }
-  return Hand(*s);
-}
-
 std::vector<Value> Conversation::Stack() const noexcept {
   std::vector<Value> values;
   if (!state_) return values;
@@ -293,10 +345,48 @@ TextEncoding Conversation::encoding() const noexcept {
   return state_ ? Public(state_->out.encoding()) : encoding_;
 }
 
-std::string Conversation::Finish() noexcept {
-  State* s = Get();
-  if (!s) return OutOfMemoryText(encoding_);
-  if (s->ended) return std::string();
+namespace {
+
+// Feed, Write and Finish of a conversation that has its state and has not
+// ended; the stretches of the text go into `stretches` when given.
+std::string Feed(State* s, std::string_view input, std::vector<Stretch>* stretches) noexcept {
+  if (Prepare(*s)) {
+    EvaluateLines(*s, s->pending, input);
+    if (!s->pending.empty()) s->pending = std::string();
+  }
+  return Hand(*s, stretches);
+}
+
+std::string Write(State* s, std::string_view bytes, std::vector<Stretch>* stretches) noexcept {
+  if (Prepare(*s)) {
+    size_t last = LastLineEnd(bytes);
+    if (last == std::string_view::npos) {
+      try {
+        s->pending.append(bytes);
+      } catch (...) {
+        s->pending = std::string();
+        ReportTextOutOfMemory(s->run, s->storage);
+      }
+    } else {
+      // The lines that end here are evaluated from a copy, so the held
+      // line can take what follows the last line end first.
+      try {
+        std::string head = std::move(s->pending);
+        s->pending.assign(bytes.substr(last + 1));
+        EvaluateLines(*s, head, bytes.substr(0, last + 1));
+      } catch (...) {
+        s->pending = std::string();
+        ReportTextOutOfMemory(s->run, s->storage);
+      }
+      if (s->ended) s->pending = std::string();
+    }
+    // A held line that has grown large gives its room back once taken.
+    if (s->pending.empty() && s->pending.capacity() > 4096) s->pending = std::string();
+  }
+  return Hand(*s, stretches);
+}
+
+std::string Finish(State* s, std::vector<Stretch>* stretches) noexcept {
   if (!Prepare(*s)) {
     ClearStack(s->run);
   } else {
@@ -313,7 +403,64 @@ std::string Conversation::Finish() noexcept {
     }
   }
   s->ended = true;
-  return Hand(*s);
+  return Hand(*s, stretches);
+}
+
+// One call of a conversation: `call` on its state, or what a call gives
+// when there is none (the out-of-memory report) or the conversation has
+// ended (nothing).
+template <typename Call>
+std::string CallOn(Conversation::State* s, TextEncoding lost, std::vector<Stretch>* stretches, Call call) noexcept {
+  if (!s) {
+    std::string text = OutOfMemoryText(lost);
+    if (stretches && !text.empty()) {
+      try {
+        stretches->push_back({0, text.size(), lost});
+      } catch (...) {
+        // The text then has no stretch: it is in the encoding of encoding().
+      }
+    }
+    return text;
+  }
+  if (s->ended) return std::string();
+  return call(s);
+}
+
+}  // namespace
+
+std::string Conversation::Feed(std::string_view input) noexcept {
+  return CallOn(Get(), encoding_, nullptr, [&](State* s) { return teku::Feed(s, input, nullptr); });
+}
+
+std::string Conversation::Write(std::string_view bytes) noexcept {
+  return CallOn(Get(), encoding_, nullptr, [&](State* s) { return teku::Write(s, bytes, nullptr); });
+}
+
+std::string Conversation::Finish() noexcept {
+  return CallOn(Get(), encoding_, nullptr, [](State* s) { return teku::Finish(s, nullptr); });
+}
+
+Written Conversation::FeedStretches(std::string_view input) noexcept {
+  Written w;
+  w.text = CallOn(Get(), encoding_, &w.stretches, [&](State* s) { return teku::Feed(s, input, &w.stretches); });
+  return w;
+}
+
+Written Conversation::WriteStretches(std::string_view bytes) noexcept {
+  Written w;
+  w.text = CallOn(Get(), encoding_, &w.stretches, [&](State* s) { return teku::Write(s, bytes, &w.stretches); });
+  return w;
+}
+
+Written Conversation::FinishStretches() noexcept {
+  Written w;
+  w.text = CallOn(Get(), encoding_, &w.stretches, [&](State* s) { return teku::Finish(s, &w.stretches); });
+  return w;
+}
+
+bool Conversation::MayRunLong(std::string_view input) const noexcept {
+  if (!state_) return false;
+  return TextMayRunLong(state_->pending, input, state_->run.stack.size());
 }
 
 void Conversation::Reset() noexcept {
@@ -328,6 +475,32 @@ void Conversation::Reset() noexcept {
   s.storage = std::string();
   s.input = std::string();
   s.pending = std::string();
+  StartStretches(s);
+}
+
+bool ShiftJisToUtf8(std::string_view shift_jis, std::string& utf8) noexcept {
+  utf8.clear();
+  try {
+    AppendCp932AsUtf8(shift_jis, utf8);
+    return true;
+  } catch (...) {
+    // Memory, or (in a build with iconv) a C library without CP932.
+    utf8 = std::string();
+    return false;
+  }
+}
+
+WordCompletion Complete(std::string_view before) noexcept {
+  WordCompletion c;
+  try {
+    teku::Completion found = CompleteWord(before, Encoding::kUtf8);
+    c.tail = found.tail;
+    c.words.reserve(found.words.size());
+    for (std::string_view w : found.words) c.words.emplace_back(w);
+  } catch (...) {
+    c = WordCompletion();
+  }
+  return c;
 }
 
 }  // namespace teku

@@ -5,6 +5,7 @@
 #include "teku/teku_c.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -21,25 +22,31 @@ struct teku_conversation {
   }
   std::atomic<bool> interrupt{false};
   teku::Conversation conversation;
-  // The holder the next call's text goes into, taken before it evaluates.
+  // The holders the next call's text and stretches go into, taken before it
+  // evaluates.
   std::string* holder = nullptr;
-  ~teku_conversation() { delete holder; }
+  std::vector<teku::Stretch>* stretches = nullptr;
+  ~teku_conversation() {
+    delete holder;
+    delete stretches;
+  }
 };
 
 namespace {
 
+// The public numbers are those of the rows of teku's tables of reports and
+// encodings in both headers (api/convert.cc checks them).
 constexpr teku_report CReport(teku::Report r) { return static_cast<teku_report>(r); }
-constexpr teku_encoding CEncoding(teku::TextEncoding e) {
-  return e == teku::TextEncoding::kShiftJis ? TEKU_SHIFT_JIS : TEKU_UTF8;
-}
+constexpr teku_encoding CEncoding(teku::TextEncoding e) { return static_cast<teku_encoding>(e); }
 
-static_assert(CReport(teku::Report::kLimit) == TEKU_REPORT_LIMIT);
-static_assert(CReport(teku::Report::kShowAll) == TEKU_REPORT_SHOW_ALL);
-static_assert(CReport(teku::Report::kOutOfMemory) == TEKU_REPORT_OUT_OF_MEMORY);
-static_assert(CReport(teku::Report::kOutOfRange) == TEKU_REPORT_OUT_OF_RANGE);
-static_assert(CReport(teku::Report::kMalformedNumber) == TEKU_REPORT_MALFORMED_NUMBER);
-static_assert(CReport(teku::Report::kEmptyStack) == TEKU_REPORT_EMPTY_STACK);
-static_assert(CReport(teku::Report::kNone) == TEKU_REPORT_NONE);
+// A C stretch is a C++ one: the stretches of a teku::Written go to C as they
+// are, with no copy that could fail after the evaluation.
+static_assert(sizeof(teku_stretch) == sizeof(teku::Stretch));
+static_assert(offsetof(teku_stretch, begin) == offsetof(teku::Stretch, begin));
+static_assert(offsetof(teku_stretch, end) == offsetof(teku::Stretch, end));
+static_assert(offsetof(teku_stretch, encoding) == offsetof(teku::Stretch, encoding));
+static_assert(sizeof(teku_encoding) == sizeof(teku::TextEncoding));
+static_assert(static_cast<int>(teku::TextEncoding::kShiftJis) == TEKU_SHIFT_JIS);
 
 static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kNumber) == TEKU_PIECE_NUMBER);
 static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kWord) == TEKU_PIECE_WORD);
@@ -56,8 +63,8 @@ const teku_text kEmptyText = {nullptr, 0, nullptr};
 bool FromC(const teku_options* c, teku::Options& o) {
   if (c == nullptr) return true;
   if (c->size < sizeof(teku_options)) return false;
-  if (c->encoding != TEKU_UTF8 && c->encoding != TEKU_SHIFT_JIS) return false;
-  o.encoding = c->encoding == TEKU_SHIFT_JIS ? teku::TextEncoding::kShiftJis : teku::TextEncoding::kUtf8;
+  if (teku::EncodingName(static_cast<teku::TextEncoding>(c->encoding)) == nullptr) return false;
+  o.encoding = static_cast<teku::TextEncoding>(c->encoding);
   o.help_options = c->help_options != 0;
   o.step_limit = c->step_limit;
   return true;
@@ -94,18 +101,53 @@ teku::Value FromC(teku_value c) {
 
 enum class Call { kFeed, kWrite, kFinish };
 
+// The checks and holders of a call; false, with the status, when it cannot
+// be made.
+bool Begin(teku_conversation* c, const char* bytes, size_t size, bool stretches, teku_status& status) {
+  status = TEKU_INVALID_ARGUMENT;
+  if (c == nullptr || (bytes == nullptr && size != 0)) return false;
+  status = TEKU_ENDED;
+  if (c->conversation.Ended()) return false;
+  status = TEKU_NO_MEMORY;
+  if (c->holder == nullptr) c->holder = new (std::nothrow) std::string();
+  if (c->holder == nullptr) return false;
+  if (stretches && c->stretches == nullptr) c->stretches = new (std::nothrow) std::vector<teku::Stretch>();
+  if (stretches && c->stretches == nullptr) return false;
+  status = TEKU_OK;
+  return true;
+}
+
 teku_status Run(teku_conversation* c, Call call, const char* bytes, size_t size, teku_text* out) {
   if (out == nullptr) return TEKU_INVALID_ARGUMENT;
   *out = kEmptyText;
-  if (c == nullptr || (bytes == nullptr && size != 0)) return TEKU_INVALID_ARGUMENT;
-  if (c->conversation.Ended()) return TEKU_ENDED;
-  if (c->holder == nullptr) c->holder = new (std::nothrow) std::string();
-  if (c->holder == nullptr) return TEKU_NO_MEMORY;
+  teku_status status;
+  if (!Begin(c, bytes, size, false, status)) return status;
   std::string_view in(bytes == nullptr ? "" : bytes, size);
   std::string text = call == Call::kFeed    ? c->conversation.Feed(in)
                      : call == Call::kWrite ? c->conversation.Write(in)
                                             : c->conversation.Finish();
   Give(std::move(text), c->holder, out);
+  return TEKU_OK;
+}
+
+const teku_written kEmptyWritten = {kEmptyText, nullptr, 0, nullptr};
+
+teku_status RunStretches(teku_conversation* c, Call call, const char* bytes, size_t size, teku_written* out) {
+  if (out == nullptr) return TEKU_INVALID_ARGUMENT;
+  *out = kEmptyWritten;
+  teku_status status;
+  if (!Begin(c, bytes, size, true, status)) return status;
+  std::string_view in(bytes == nullptr ? "" : bytes, size);
+  teku::Written w = call == Call::kFeed    ? c->conversation.FeedStretches(in)
+                    : call == Call::kWrite ? c->conversation.WriteStretches(in)
+                                           : c->conversation.FinishStretches();
+  if (w.text.empty()) return TEKU_OK;
+  Give(std::move(w.text), c->holder, &out->text);
+  *c->stretches = std::move(w.stretches);
+  out->stretches = reinterpret_cast<const teku_stretch*>(c->stretches->data());
+  out->count = c->stretches->size();
+  out->internal = c->stretches;
+  c->stretches = nullptr;
   return TEKU_OK;
 }
 
@@ -124,6 +166,73 @@ void teku_text_free(teku_text* text) {
   if (text == nullptr) return;
   delete static_cast<std::string*>(text->internal);
   *text = kEmptyText;
+}
+
+void teku_written_free(teku_written* written) {
+  if (written == nullptr) return;
+  teku_text_free(&written->text);
+  delete static_cast<std::vector<teku::Stretch>*>(written->internal);
+  *written = kEmptyWritten;
+}
+
+const char* teku_report_name(teku_report report) { return teku::ReportName(static_cast<teku::Report>(report)); }
+
+const char* teku_report_message(teku_report report, teku_encoding encoding, size_t* size) {
+  if (teku::ReportName(static_cast<teku::Report>(report)) == nullptr ||
+      teku::EncodingName(static_cast<teku::TextEncoding>(encoding)) == nullptr)
+    return nullptr;
+  std::string_view m = teku::ReportMessage(static_cast<teku::Report>(report), static_cast<teku::TextEncoding>(encoding));
+  if (size != nullptr) *size = m.size();
+  return m.empty() ? "" : m.data();
+}
+
+const char* teku_encoding_name(teku_encoding encoding) {
+  return teku::EncodingName(static_cast<teku::TextEncoding>(encoding));
+}
+
+teku_status teku_encoding_named(const char* name, size_t size, teku_encoding* encoding) {
+  if ((name == nullptr && size != 0) || encoding == nullptr) return TEKU_INVALID_ARGUMENT;
+  teku::TextEncoding e;
+  if (!teku::EncodingNamed(std::string_view(name == nullptr ? "" : name, size), &e)) return TEKU_INVALID_ARGUMENT;
+  *encoding = CEncoding(e);
+  return TEKU_OK;
+}
+
+teku_status teku_shift_jis_to_utf8(const char* text, size_t size, teku_text* out) {
+  if (out == nullptr) return TEKU_INVALID_ARGUMENT;
+  *out = kEmptyText;
+  if (text == nullptr && size != 0) return TEKU_INVALID_ARGUMENT;
+  std::string* holder = new (std::nothrow) std::string();
+  if (holder == nullptr) return TEKU_NO_MEMORY;
+  std::string utf8;
+  if (!teku::ShiftJisToUtf8(std::string_view(text == nullptr ? "" : text, size), utf8)) {
+    delete holder;
+    return TEKU_NO_MEMORY;
+  }
+  Give(std::move(utf8), holder, out);
+  delete holder;  // still there when the text was empty
+  return TEKU_OK;
+}
+
+teku_status teku_complete(const char* text, size_t size, size_t* tail, teku_text* words) {
+  if (words == nullptr) return TEKU_INVALID_ARGUMENT;
+  *words = kEmptyText;
+  if ((text == nullptr && size != 0) || tail == nullptr) return TEKU_INVALID_ARGUMENT;
+  std::string* holder = new (std::nothrow) std::string();
+  if (holder == nullptr) return TEKU_NO_MEMORY;
+  std::string_view before(text == nullptr ? "" : text, size);
+  teku::WordCompletion c = teku::Complete(before);
+  std::string list;
+  try {
+    for (const std::string& w : c.words) list.append(w).push_back('\n');
+  } catch (...) {
+    delete holder;
+    return TEKU_NO_MEMORY;
+  }
+  *tail = c.tail;
+  Give(std::move(list), holder, words);
+  delete holder;
+  return TEKU_OK;
 }
 
 teku_value teku_value_from_bits(uint16_t sign_exponent, uint64_t significand) {
@@ -195,6 +304,20 @@ teku_status teku_conversation_write(teku_conversation* conversation, const char*
 
 teku_status teku_conversation_finish(teku_conversation* conversation, teku_text* out) {
   return Run(conversation, Call::kFinish, nullptr, 0, out);
+}
+
+teku_status teku_conversation_feed_stretches(teku_conversation* conversation, const char* input, size_t size,
+                                            teku_written* out) {
+  return RunStretches(conversation, Call::kFeed, input, size, out);
+}
+
+teku_status teku_conversation_write_stretches(teku_conversation* conversation, const char* bytes, size_t size,
+                                             teku_written* out) {
+  return RunStretches(conversation, Call::kWrite, bytes, size, out);
+}
+
+teku_status teku_conversation_finish_stretches(teku_conversation* conversation, teku_written* out) {
+  return RunStretches(conversation, Call::kFinish, nullptr, 0, out);
 }
 
 teku_status teku_conversation_reset(teku_conversation* conversation) {

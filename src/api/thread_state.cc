@@ -1,4 +1,4 @@
-#include "api/thread_state.h"
+#include "teku/teku.h"
 
 #include <mpfr.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 // Why: the thread that loads teku (an embedding language's main thread,
 // typically, which then evaluates) gets the state while it loads, before
-// any evaluation; see thread_state.h.
+// any evaluation; see AllocateThreadState in teku/teku.h.
 __attribute__((constructor)) void AllocateLoadingThreadState() { AllocateThreadState(); }
 
 }  // namespace

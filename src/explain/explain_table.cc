@@ -7,6 +7,7 @@
 #include "text/encoding.h"
 #include "text/texts.h"
 #include "values/format.h"
+#include "values/reports.h"
 
 namespace teku {
 
@@ -59,19 +60,6 @@ std::string StackText(const StackSnapshot& st, Encoding e) {
   s += ']';
   if (st.shortened()) s += InEncoding("（" + std::to_string(st.depth) + " 個）", e);
   return s;
-}
-
-// The message of a report; nullptr for none (全表示 stops with none).
-const Text* ReportText(StopCause c) {
-  switch (c) {
-    case StopCause::kEmptyStack: return &texts::kStackEmpty;
-    case StopCause::kMalformedNumber: return &texts::kMalformed;
-    case StopCause::kOutOfRange: return &texts::kOutOfRange;
-    case StopCause::kOutOfMemory: return &texts::kOutOfMemory;
-    case StopCause::kLimit: return &texts::kLimit;
-    case StopCause::kShowAll: case StopCause::kNone: break;
-  }
-  return nullptr;
 }
 
 std::string Reading(const Piece& p) {
@@ -149,7 +137,7 @@ void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece
     r.cells[0] = Quoted(text, e);
     r.cells[1] = InEncoding(Reading(p), e);
     if (p.has_stack) r.cells[2] = StackText(p.stack, e);
-    if (const Text* report = ReportText(p.report)) {
+    if (const Text* report = ReportOf(p.report).text) {
       std::string line = InEncoding("報告「", e);
       line += e == Encoding::kUtf8 ? report->utf8 : report->sjis;
       line += InEncoding("」", e);

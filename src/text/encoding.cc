@@ -211,22 +211,38 @@ void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
   });
 }
 
+// Why no std::string: the locale is read at start-up, where a name of any
+// length is compared in place, a byte at a time.
+TEKU_STARTUP_CODE const EncodingRow* EncodingOfName(std::string_view name) {
+  for (const EncodingRow& row : kEncodings) {
+    for (std::string_view key : row.codesets) {
+      if (key.empty()) break;
+      size_t k = 0;
+      bool same = true;
+      for (char c : name) {
+        if (c == '-' || c == '_') continue;
+        char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        if (k >= key.size() || key[k] != upper) {
+          same = false;
+          break;
+        }
+        ++k;
+      }
+      if (same && k == key.size()) return &row;
+    }
+  }
+  return nullptr;
+}
+
 TEKU_STARTUP_CODE Encoding EncodingOfLocaleName(std::string_view locale) {
   size_t dot = locale.find('.');
   if (dot == std::string_view::npos) return Encoding::kUtf8;
   std::string_view codeset = locale.substr(dot + 1);
   size_t at = codeset.find('@');
   if (at != std::string_view::npos) codeset = codeset.substr(0, at);
-  // Case, '-' and '_' make no difference: Shift-JIS, shift_jis, CP-932 and
-  // Windows31J are names of the same codeset.
-  std::string name;
-  for (char c : codeset) {
-    if (c == '-' || c == '_') continue;
-    name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  }
-  if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J")
-    return Encoding::kShiftJis;
-  return Encoding::kUtf8;
+  // Every codeset teku does not know is taken for UTF-8.
+  const EncodingRow* row = EncodingOfName(codeset);
+  return row ? row->encoding : Encoding::kUtf8;
 }
 
 TEKU_STARTUP_CODE Encoding LocaleEncoding() {

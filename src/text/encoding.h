@@ -3,12 +3,48 @@
 #ifndef TEKU_TEXT_ENCODING_H_
 #define TEKU_TEXT_ENCODING_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace teku {
 
 enum class Encoding { kShiftJis, kUtf8 };
+
+// The encodings, one row each: teku's own value, its number in the public
+// interface (teku::TextEncoding, teku_encoding), its name as the bindings
+// spell it, and the names of codesets that mean it, in the form
+// CodesetKey gives them (upper case, without '-' and '_'). Every mapping of
+// encodings — the locale's codeset, an encoding named in the options of a
+// binding, the public numbers and names — reads these rows.
+struct EncodingRow {
+  Encoding encoding;
+  int code;
+  std::string_view name;
+  std::string_view codesets[4];
+};
+
+// In the order of the public numbers.
+inline constexpr EncodingRow kEncodings[] = {
+    {Encoding::kUtf8, 0, "utf-8", {"UTF8"}},
+    {Encoding::kShiftJis, 1, "shift_jis", {"SHIFTJIS", "SJIS", "CP932", "WINDOWS31J"}},
+};
+inline constexpr size_t kEncodingCount = sizeof kEncodings / sizeof kEncodings[0];
+
+constexpr const EncodingRow& EncodingRowOf(Encoding e) {
+  for (const EncodingRow& row : kEncodings)
+    if (row.encoding == e) return row;
+  return kEncodings[0];
+}
+// The row of a public number; nullptr for a number that is none.
+constexpr const EncodingRow* EncodingRowOfCode(int code) {
+  return code >= 0 && static_cast<size_t>(code) < kEncodingCount ? &kEncodings[code] : nullptr;
+}
+
+// The encoding a codeset name means (case, '-' and '_' make no difference:
+// Shift-JIS, shift_jis, CP-932 and Windows31J are names of the same one);
+// nullptr for a name teku does not know.
+const EncodingRow* EncodingOfName(std::string_view name);
 
 // True when every byte is below 0x80.
 bool IsAscii(std::string_view s);

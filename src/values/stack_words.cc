@@ -1,6 +1,7 @@
 #include "values/stack_words.h"
 
 #include "values/format.h"
+#include "values/reports.h"
 #include "base/placement.h"
 
 namespace teku {
@@ -14,15 +15,22 @@ void Stop(RunState& run, StopCause cause) {
   run.stop = true;
 }
 
+namespace {
+
+// A report: its message line (kReports), then the stop flag.
+void WriteReport(RunState& run, StopCause cause) {
+  run.out.Line(*ReportOf(cause).text);
+  Stop(run, cause);
+}
+
+}  // namespace
+
 void ReportNoMemory(RunState& run) {
-  run.out.LineAfterFailure(texts::kOutOfMemory);
+  run.out.LineAfterFailure(*ReportOf(StopCause::kOutOfMemory).text);
   Stop(run, StopCause::kOutOfMemory);
 }
 
-void ReportStackEmpty(RunState& run) {
-  run.out.Line(texts::kStackEmpty);
-  Stop(run, StopCause::kEmptyStack);
-}
+void ReportStackEmpty(RunState& run) { WriteReport(run, StopCause::kEmptyStack); }
 
 TEKU_STARTUP_CODE void ClearStack(RunState& run) {
   run.stack.Clear();
@@ -44,19 +52,10 @@ void ShowAll(RunState& run) {
   Stop(run, StopCause::kShowAll);
 }
 
-void ReportOutOfRange(RunState& run) {
-  run.out.Line(texts::kOutOfRange);
-  Stop(run, StopCause::kOutOfRange);
-}
+void ReportOutOfRange(RunState& run) { WriteReport(run, StopCause::kOutOfRange); }
 
-void ReportLimit(RunState& run) {
-  run.out.Line(texts::kLimit);
-  Stop(run, StopCause::kLimit);
-}
+void ReportLimit(RunState& run) { WriteReport(run, StopCause::kLimit); }
 
-void ReportMalformed(RunState& run) {
-  run.out.Line(texts::kMalformed);
-  Stop(run, StopCause::kMalformedNumber);
-}
+void ReportMalformed(RunState& run) { WriteReport(run, StopCause::kMalformedNumber); }
 
 }  // namespace teku

@@ -123,6 +123,65 @@ TEST(AllocationFailure, FeedReturnsTheLinesComputedOrTheReport) {
   }
 }
 
+// The stretches of a call under failing memory: they cover the text it
+// returns (the lines computed, then perhaps the report), or there are none
+// and the text is the report in the conversation's encoding. The lines
+// change the encoding at each line, more often than the stretches have
+// room for before they grow.
+TEST(AllocationFailure, StretchesCoverTheTextOrItIsTheReport) {
+  const std::string sjis_line = "6 \x95\x5C\x8E\xA6\x81\x69\x82\xA2\x81\x6A\n";  // 6 表示（い）
+  std::string input;
+  for (int i = 0; i < 4; ++i) input += "5 表示（あ）\n" + sjis_line;
+  int reports = 0;
+  Conversation plain;
+  const Written full = plain.FeedStretches(input);
+  ASSERT_EQ(full.stretches.size(), 8u);
+  long total = 0;
+  {
+    Conversation c;
+    Arm(1L << 40, false);
+    c.FeedStretches(input);
+    total = counted;
+    Disarm();
+  }
+  for (bool after : {false, true}) {
+    for (long n = 1; n <= total + 1; ++n) {
+      Conversation c;
+      Arm(n, after);
+      Written w = c.FeedStretches(input);
+      Disarm();
+      SCOPED_TRACE("allocation " + std::to_string(n) + (after ? " and on" : " alone"));
+      if (w.stretches.empty()) {
+        EXPECT_EQ(w.text, kNoMemory);
+        continue;
+      }
+      size_t at = 0;
+      for (size_t i = 0; i < w.stretches.size(); ++i) {
+        EXPECT_EQ(w.stretches[i].begin, at);
+        EXPECT_GT(w.stretches[i].end, at);
+        if (i > 0) {
+          EXPECT_NE(w.stretches[i].encoding, w.stretches[i - 1].encoding);
+        }
+        // Each stretch but the last is one of the full output's.
+        if (i + 1 < w.stretches.size()) {
+          EXPECT_EQ(w.stretches[i], full.stretches[i]);
+        }
+        at = w.stretches[i].end;
+      }
+      EXPECT_EQ(at, w.text.size());
+      if (w.text != full.text) {
+        // The report, in the encoding of the stretch it ends.
+        EXPECT_EQ(c.report(), Report::kOutOfMemory);
+        const std::string report =
+            std::string(ReportMessage(Report::kOutOfMemory, w.stretches.back().encoding)) + "\n";
+        EXPECT_EQ(w.text.substr(w.text.size() - std::min(w.text.size(), report.size())), report);
+        ++reports;
+      }
+    }
+  }
+  EXPECT_GT(reports, 0);
+}
+
 // The output of a call leaves through the text handed back: when the copy
 // of a long output cannot be had, the output's own buffer goes, whole.
 TEST(AllocationFailure, ALongOutputIsHandedBackWhole) {

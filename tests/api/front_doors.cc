@@ -74,15 +74,29 @@ void ByC(char kind, teku_encoding encoding, const std::string& input) {
     WriteRecord(255, "", 0);
     return;
   }
+  // The stream's call, with the stretches of what it wrote: one write of
+  // the whole input, then finish. The stretches must cover the text.
   std::string out;
-  teku_status fed = teku_conversation_feed(c, input.data(), input.size(), &text);
-  if (fed == TEKU_OK) out.append(text.data, text.size);
-  teku_text_free(&text);
-  teku_status finished = teku_conversation_finish(c, &text);
-  if (finished == TEKU_OK) out.append(text.data, text.size);
-  teku_text_free(&text);
+  bool whole = true;
+  teku_written written = {{nullptr, 0, nullptr}, nullptr, 0, nullptr};
+  auto take = [&](teku_status status) {
+    if (status == TEKU_OK) {
+      size_t at = 0;
+      for (size_t i = 0; i < written.count; ++i) {
+        const teku_stretch& s = written.stretches[i];
+        whole = whole && s.begin == at && s.end > s.begin && (i == 0 || written.stretches[i - 1].encoding != s.encoding);
+        at = s.end;
+      }
+      whole = whole && at == written.text.size;
+      out.append(written.text.data, written.text.size);
+    }
+    teku_written_free(&written);
+    return status;
+  };
+  teku_status fed = take(teku_conversation_write_stretches(c, input.data(), input.size(), &written));
+  teku_status finished = take(teku_conversation_finish_stretches(c, &written));
   // A conversation an end word ended answers its finish with TEKU_ENDED.
-  if ((fed != TEKU_OK && fed != TEKU_ENDED) || (finished != TEKU_OK && finished != TEKU_ENDED) ||
+  if ((fed != TEKU_OK && fed != TEKU_ENDED) || (finished != TEKU_OK && finished != TEKU_ENDED) || !whole ||
       teku_conversation_report(c, &report) != TEKU_OK) {
     teku_conversation_free(c);
     WriteRecord(255, "", 0);

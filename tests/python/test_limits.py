@@ -30,6 +30,10 @@ def test_report_is_an_enum_numbered_as_the_c_interface():
     header = (pathlib.Path(os.environ["TEKU_SOURCE_DIR"]) / "include/teku/teku_c.h").read_text()
     numbers = {name: int(n) for name, n in re.findall(r"TEKU_REPORT_(\w+) = (\d+)", header)}
     assert numbers == {member.name: member.value for member in Report}
+    # The stub declares the members the module takes from teku's table.
+    stub = (pathlib.Path(teku.__file__).parent / "_teku.pyi").read_text()
+    declared = re.search(r"class Report\(enum.Enum\):\n((?:    \w+ = \d+\n)+)", stub).group(1)
+    assert dict(re.findall(r"(\w+) = (\d+)", declared)) == {m.name: str(m.value) for m in Report}
 
 
 REPORTS = [
@@ -279,6 +283,34 @@ def test_writes_cut_anywhere_give_what_one_feed_gives():
     for cut in range(1, len(text)):
         c = teku.Conversation()
         assert c.write(text[:cut]) + c.write(text[cut:]) + c.finish() == expected, cut
+
+
+def test_the_step_limit_bounds_a_call_of_many_lines_as_a_whole():
+    # 1,000 lines of 「999999 複写 組合せ 表示」: each takes fewer steps than
+    # the limit, all of them together more. One call is one limit, as in
+    # C++: the report comes after the first few lines, not after them all.
+    text = "999999 複写 組合せ 表示\n" * 1000
+    for encoding, data in (("utf-8", text), ("shift_jis", text.encode("cp932"))):
+        for call in ("feed", "write"):
+            c = teku.Conversation(encoding=encoding, step_limit=10**6)
+            out = getattr(c, call)(data)
+            assert c.report is Report.LIMIT, (encoding, call)
+            assert out.endswith(LIMIT_LINE) and out.count("\n") < 10, (encoding, call)
+            assert c.finish() == ""
+
+
+def test_a_line_held_in_shift_jis_reads_in_the_encoding_it_sets():
+    # 表示 in Shift-JIS held, then UTF-8 that ends its line and writes a line
+    # of its own: each stretch read in its own encoding, in pieces as whole.
+    held, rest = "表示".encode("cp932"), "(メモ)\n…\n表示".encode()
+    expected = program([], held + rest)
+    for encoding in ("utf-8", "shift_jis"):
+        c = teku.Conversation(encoding=encoding)
+        got = c.write(held) + c.write(rest) + c.finish()
+        whole = teku.Conversation(encoding=encoding)
+        assert got == whole.feed(held + rest) + whole.finish()
+        lines = expected.split(b"\n")
+        assert got == "\n".join([lines[0].decode("cp932")] + [x.decode() for x in lines[1:]])
 
 
 def test_write_holds_an_unfinished_line_and_feed_completes_it():

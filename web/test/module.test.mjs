@@ -112,6 +112,110 @@ test('write keeps an unfinished line, however the bytes are cut', () => {
   }
 });
 
+// Random conversations in both encodings: lines of numbers, words, notes
+// and comments in UTF-8 or Shift-JIS, every kind of line end, stray bytes.
+function randomTexts(seed, count) {
+  let state = seed >>> 0;
+  const below = (n) => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state % n;
+  };
+  const pick = (items) => items[below(items.length)];
+  const utf8 = (s) => Array.from(Buffer.from(s));
+  const tokens = [
+    utf8('3'), utf8('12.5'), utf8('-7'), utf8('１２'), utf8('1.2.3'), utf8('たす'), utf8('かける'),
+    utf8('表示'), utf8('全表示'), utf8('複写'), utf8('表示（メモ）'), utf8('(メモ)'), utf8('{メモ}'),
+    utf8('終わり'), utf8('…'), utf8('あ'), utf8(' '),
+    [0x95, 0x5C, 0x8E, 0xA6], // 表示
+    [0x82, 0xBD, 0x82, 0xB7], // たす
+    [0x95, 0x5C, 0x8E, 0xA6, 0x81, 0x69, 0x83, 0x81, 0x83, 0x82, 0x81, 0x6A], // 表示（メモ）
+    [0x8F, 0x49, 0x82, 0xED, 0x82, 0xE8], // 終わり
+    [0x82], [0xE3, 0x81], [0xFF], // stray bytes
+  ];
+  const ends = [[0x0A], [0x0A], [0x0D, 0x0A], [0x0D], [0x1A]];
+  const texts = [];
+  for (let t = 0; t < count; ++t) {
+    const bytes = [];
+    for (let line = 0, lines = 1 + below(5); line < lines; ++line) {
+      for (let k = 0, n = below(6); k < n; ++k) bytes.push(...pick(tokens), ...(below(2) ? [0x20] : []));
+      if (line + 1 < lines || below(2)) bytes.push(...pick(ends));
+    }
+    texts.push(Uint8Array.from(bytes));
+  }
+  return texts;
+}
+
+// A conversation's output, in pieces or whole, read as text or as bytes.
+function converse(text, encoding, cuts, raw) {
+  const c = new teku.Conversation({ encoding });
+  const parts = [];
+  let from = 0;
+  for (const cut of cuts) {
+    parts.push(c.write(text.subarray(from, cut), { raw }));
+    from = cut;
+  }
+  parts.push(cuts.length ? c.write(text.subarray(from), { raw }) : c.feed(text, { raw }));
+  parts.push(c.finish({ raw }));
+  c.free();
+  return raw ? Buffer.concat(parts.map((p) => Buffer.from(p))).toString('latin1') : parts.join('');
+}
+
+test('write in pieces reads as one feed of the whole text', () => {
+  // A line in Shift-JIS held by the first piece, completed by UTF-8 that
+  // goes on with a line of its own: the note (メモ), echoed as the line
+  // holds its bytes, is read in Shift-JIS as the program's output is; the
+  // next line's output in UTF-8.
+  const show = Uint8Array.from([0x95, 0x5C, 0x8E, 0xA6]);
+  const rest = '(メモ)\n…\n表示';
+  const expected = 'スタックには何もありません  (繝｡繝｢)\nスタックには何もありません\nスタックには何もありません\n';
+  for (const encoding of ['shift_jis', 'utf-8']) {
+    const c = new teku.Conversation({ encoding });
+    assert.equal(c.write(show) + c.write(rest) + c.finish(), expected, encoding);
+    c.free();
+    const whole = Buffer.concat([show, Buffer.from(rest)]);
+    assert.equal(converse(whole, encoding, [], false), expected, encoding);
+  }
+  let state = 12345;
+  for (const [i, text] of randomTexts(20270103, 3000).entries()) {
+    const encoding = i % 2 ? 'shift_jis' : 'utf-8';
+    const cuts = [];
+    for (let at = 0; at < text.length;) {
+      state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+      at += 1 + (state >>> 16) % 9;
+      if (at < text.length) cuts.push(at);
+    }
+    const label = `${encoding} ${Buffer.from(text).toString('hex')}`;
+    assert.equal(converse(text, encoding, cuts, false), converse(text, encoding, [], false), label);
+    assert.equal(converse(text, encoding, cuts, true), converse(text, encoding, [], true), label);
+  }
+});
+
+test('the step limit bounds each call as a whole', () => {
+  // 1,000 lines of 「999999 複写 組合せ 表示」 in Shift-JIS: each line takes
+  // fewer steps than the limit, all of them together more.
+  const line = [0x39, 0x39, 0x39, 0x39, 0x39, 0x39, 0x20, 0x95, 0xA1, 0x8E, 0xCA, 0x20, 0x91, 0x67, 0x8D, 0x87,
+    0x82, 0xB9, 0x20, 0x95, 0x5C, 0x8E, 0xA6, 0x0A];
+  const text = Uint8Array.from(Array.from({ length: 1000 }, () => line).flat());
+  for (const call of ['feed', 'write']) {
+    const c = new teku.Conversation({ encoding: 'shift_jis', stepLimit: 1000000 });
+    const out = c[call](text);
+    assert.equal(c.report, teku.Report.LIMIT, call);
+    assert.match(out, /計算の上限に達しました\n$/);
+    assert.ok(out.split('\n').length < 10, `${call} stopped at the limit, not after every line`);
+    c.free();
+  }
+});
+
+test('the constants are those of teku', () => {
+  assert.deepEqual(Object.keys(teku.Report), ['NONE', 'EMPTY_STACK', 'MALFORMED_NUMBER', 'OUT_OF_RANGE',
+    'OUT_OF_MEMORY', 'SHOW_ALL', 'LIMIT']);
+  assert.equal(teku.Report.OUT_OF_RANGE, 'out-of-range');
+  for (const name of ['Shift_JIS', 'sjis', 'CP-932', 'windows-31j']) {
+    assert.equal(new teku.Conversation({ encoding: name }).encoding, 'shift_jis', name);
+  }
+  assert.equal(new teku.Conversation({ encoding: 'UTF8' }).encoding, 'utf-8');
+});
+
 test('completion gives the words a text ends in', () => {
   const c = teku.complete('5の階');
   assert.equal(c.tail, 2);

@@ -169,6 +169,62 @@ static void check_conversation(void) {
   teku_conversation_free(NULL);
 }
 
+/* The stretches of a stream's output, the tables' names and messages, the
+   conversion to UTF-8 and the completion of words. */
+static void check_stretches_and_tables(void) {
+  teku_conversation *c = NULL;
+  teku_written w;
+  teku_text t;
+  teku_encoding e = TEKU_UTF8;
+  size_t size = 0, tail = 0;
+  /* 表示 in Shift-JIS, held; then a line of UTF-8 after its line end. */
+  static const char held[] = "\x95\x5C\x8E\xA6";
+  static const char rest[] = "\n1 表示\n";
+  CHECK(teku_conversation_new(NULL, &c) == TEKU_OK);
+  if (c == NULL) return;
+  CHECK(teku_conversation_write_stretches(c, held, 4, &w) == TEKU_OK);
+  CHECK(w.text.size == 0 && w.count == 0 && w.stretches == NULL);
+  teku_written_free(&w);
+  CHECK(teku_conversation_write_stretches(c, rest, strlen(rest), &w) == TEKU_OK);
+  CHECK(w.count == 2);
+  if (w.count == 2) {
+    CHECK(w.stretches[0].begin == 0 && w.stretches[0].encoding == TEKU_SHIFT_JIS);
+    CHECK(w.stretches[0].end == w.stretches[1].begin && w.stretches[1].end == w.text.size);
+    CHECK(w.stretches[1].encoding == TEKU_UTF8);
+    CHECK(w.text.size - w.stretches[1].begin == 19 &&
+          memcmp(w.text.data + w.stretches[1].begin, "                 1\n", 19) == 0);
+    CHECK(teku_shift_jis_to_utf8(w.text.data, w.stretches[0].end, &t) == TEKU_OK);
+    CHECK(same(&t, "スタックには何もありません\n"));
+    teku_text_free(&t);
+  }
+  teku_written_free(&w);
+  CHECK(w.text.data == NULL && w.count == 0 && w.internal == NULL);
+  teku_written_free(&w); /* freeing an empty one does nothing */
+  CHECK(teku_conversation_finish_stretches(c, &w) == TEKU_OK);
+  CHECK(w.count == 1 && w.stretches[0].encoding == TEKU_UTF8 && w.stretches[0].end == w.text.size);
+  teku_written_free(&w);
+  CHECK(teku_conversation_feed_stretches(c, "1", 1, &w) == TEKU_ENDED && w.count == 0);
+  CHECK(teku_conversation_feed_stretches(NULL, "1", 1, &w) == TEKU_INVALID_ARGUMENT);
+  CHECK(teku_conversation_finish_stretches(c, NULL) == TEKU_INVALID_ARGUMENT);
+  teku_conversation_free(c);
+
+  CHECK(strcmp(teku_report_name(TEKU_REPORT_OUT_OF_RANGE), "out-of-range") == 0);
+  CHECK(teku_report_name((teku_report)7) == NULL);
+  CHECK(strcmp(teku_report_message(TEKU_REPORT_EMPTY_STACK, TEKU_UTF8, &size), "スタックが空です") == 0 &&
+        size == strlen("スタックが空です"));
+  CHECK(strcmp(teku_report_message(TEKU_REPORT_LIMIT, TEKU_SHIFT_JIS, NULL), "\x8Cv\x8EZ\x82\xCC\x8F\xE3\x8C\xC0"
+                                                                            "\x82\xC9\x92\x42\x82\xB5\x82\xDC\x82\xB5\x82\xBD") == 0);
+  CHECK(strcmp(teku_report_message(TEKU_REPORT_SHOW_ALL, TEKU_UTF8, &size), "") == 0 && size == 0);
+  CHECK(teku_report_message(TEKU_REPORT_NONE, (teku_encoding)5, &size) == NULL);
+  CHECK(strcmp(teku_encoding_name(TEKU_SHIFT_JIS), "shift_jis") == 0 && teku_encoding_name((teku_encoding)2) == NULL);
+  CHECK(teku_encoding_named("Windows-31J", 11, &e) == TEKU_OK && e == TEKU_SHIFT_JIS);
+  CHECK(teku_encoding_named("utf_8", 5, &e) == TEKU_OK && e == TEKU_UTF8);
+  CHECK(teku_encoding_named("latin1", 6, &e) == TEKU_INVALID_ARGUMENT && e == TEKU_UTF8);
+  CHECK(teku_complete("5の階", strlen("5の階"), &tail, &t) == TEKU_OK);
+  CHECK(tail == strlen("5の") && same(&t, "階乗\n"));
+  teku_text_free(&t);
+}
+
 static void put(teku_text *t) {
   fwrite(t->data, 1, t->size, stdout);
   teku_text_free(t);
@@ -219,6 +275,7 @@ int main(int argc, char **argv) {
   check_evaluate();
   check_conversation();
   check_explain();
+  check_stretches_and_tables();
   CHECK(strcmp(teku_version(), TEKU_VERSION) == 0);
   if (failed) return 1;
   if (argc > 1) {
