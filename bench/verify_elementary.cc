@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "operations/elementary.h"
+#include "operations/elementary_mpfr.h"
 #include "operations/fast_math.h"
 #include "operations/mpfr_exchange.h"
 #include "values/extended.h"

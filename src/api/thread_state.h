@@ -4,8 +4,9 @@
 
 namespace teku {
 
-// Has the calling thread's state of MPFR (its flags and exponent range) and
-// of the C++ run-time library (the records of exceptions) allocated now.
+// Has the calling thread's state of the C++ run-time library (the records
+// of exceptions) allocated now, and MPFR's (its flags and exponent range)
+// in a build that still calls MPFR (operations/functions.h).
 // Loaded with dlopen, those libraries get a thread's block of it lazily, on
 // the thread's first use, and glibc ends the process when malloc fails
 // there: a host (or binding) that calls this on a thread before evaluating
