@@ -21,12 +21,13 @@ namespace {
 constexpr bool kKernel = !TEKU_FUNCTIONS_MPFR;
 constexpr bool kOwnDecimal = kKernel;
 constexpr bool kOwnExactSum = kKernel;
-constexpr bool kOwnExpLog = false;     // exp, ln, log10, the power, root, log base
+constexpr bool kOwnExpLog = kKernel;   // exp, ln, log10
+constexpr bool kOwnPow = false;        // the power, the root, the logarithm to a base
 constexpr bool kOwnHyperbolic = false;
 constexpr bool kOwnBinomial = false;
 constexpr bool kOwnTrig = false;       // sin, cos, atan and the rest of the family
 constexpr bool kOwnAll =
-    kOwnDecimal && kOwnExactSum && kOwnExpLog && kOwnHyperbolic && kOwnBinomial && kOwnTrig;
+    kOwnDecimal && kOwnExactSum && kOwnExpLog && kOwnPow && kOwnHyperbolic && kOwnBinomial && kOwnTrig;
 static_assert(!TEKU_KERNEL_COMPLETE || kOwnAll || !kKernel,
               "operations/functions.h says the kernel is complete: every family must be the kernel's");
 
@@ -93,7 +94,7 @@ Extended ExactValue(Exact f, Extended y) {
 }
 
 Extended ExactValue(Exact f, Extended x, Extended y) {
-  if constexpr (kOwnExpLog) {
+  if constexpr (kOwnPow) {
     switch (f) {
       case Exact::kPow: return KernelPow(x, y);
       case Exact::kRoot: return KernelRoot(x, y);
