@@ -50,6 +50,26 @@ Extended KernelAsech(Extended x);
 Extended KernelAcsch(Extended x);
 Extended KernelAcoth(Extended x);
 
+// Trigonometric functions (kernel/trig.cc), of every finite argument (the
+// reduction reads 2/pi as far as the largest Extended needs); NaN for
+// infinities. csc and cot of +-0 are the signed infinity.
+Extended KernelSin(Extended x);
+Extended KernelCos(Extended x);
+Extended KernelTan(Extended x);
+Extended KernelSec(Extended x);
+Extended KernelCsc(Extended x);
+Extended KernelCot(Extended x);
+
+// Their inverses (kernel/atan.cc): atan, and asin and acos on [-1, 1]
+// (NaN outside). teku's arcsecant is acos(1/y) for y >= 1 and -acos(1/y)
+// for y <= -1; its arccosecant asin(1/y) for y >= 1 and asin(1/|y|) - pi
+// for y <= -1; both NaN for -1 < y < 1. The reciprocals are taken exactly.
+Extended KernelAtan(Extended x);
+Extended KernelAsin(Extended x);
+Extended KernelAcos(Extended x);
+Extended KernelArcsec(Extended x);
+Extended KernelArccsc(Extended x);
+
 // C(n, r) = n! / (r! (n - r)!) for whole n >= r >= 1, rounded once
 // (kernel/binomial.cc).
 Extended KernelBinomial(Extended n, Extended r);
