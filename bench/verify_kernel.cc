@@ -233,9 +233,59 @@ void Run(Fn f, uint64_t count, uint64_t seed, Totals* totals, double* worst) {
   }
 }
 
+// Pairs for the power: bases and exponents over many binades, whole
+// exponents of negative bases, bases near 1 to huge powers, results near
+// the ends of the range, exact powers.
+void PowArguments(Draw& d, Extended* x, Extended* y) {
+  switch (d.Bits() % 7) {
+    case 0: *x = d.InBinade(static_cast<int>(d.Bits() % 200) - 100); *y = d.Uniform(-100, 100); break;
+    case 1:
+      *x = d.Signed(Extended(static_cast<int64_t>(d.Bits() % 1000) + 1));
+      *y = Extended(static_cast<int64_t>(d.Bits() % 80) - 40);
+      break;
+    case 2: *x = d.Near(1.0, 20); *y = d.Signed(d.InBinade(static_cast<int>(d.Bits() % 90) - 10)); break;
+    case 3: *x = d.InBinade(static_cast<int>(d.Bits() % 32827) - 16445); *y = d.Uniform(-1, 1); break;
+    case 4: {
+      Extended s = Extended(static_cast<int64_t>(d.Bits() % 50) + 1);
+      *x = s * s * s * s;
+      *y = Extended(static_cast<int64_t>(d.Bits() % 40) + 1) / 4;
+      break;
+    }
+    case 5: {
+      *x = d.Uniform(1.001, 1000);
+      Extended t = d.Uniform(11340, 11360);
+      *y = (d.Bits() & 1 ? t : -t) / judge::Round(mpfr_log, *x);
+      break;
+    }
+    default:
+      *x = d.InBinade(static_cast<int>(d.Bits() % 100) - 50);
+      *y = d.Signed(d.InBinade(static_cast<int>(d.Bits() % 100) - 80));
+  }
+}
+
+void RunPow(uint64_t count, uint64_t seed, Totals* totals) {
+  Draw d(seed);
+  for (uint64_t i = 0; i < count; ++i) {
+    Extended x, y;
+    PowArguments(d, &x, &y);
+    Extended got = KernelPow(x, y), want = judge::Round(mpfr_pow, x, y);
+    totals->digest += Mix(SignExponentOf(x), SignificandOf(x), SignExponentOf(y) ^ (uint64_t{SignExponentOf(got)} << 16),
+                          SignificandOf(y) ^ SignificandOf(got));
+    if (!Same(got, want)) {
+      uint64_t n = ++totals->differences;
+      if (n <= 20) {
+        std::lock_guard<std::mutex> lock(totals->print);
+        std::printf("DIFFERENCE pow(%s, %s): kernel %s, MPFR %s\n", Hex(x).c_str(), Hex(y).c_str(), Hex(got).c_str(),
+                    Hex(want).c_str());
+      }
+    }
+    ++totals->arguments;
+  }
+}
+
 int Main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s exp|ln|log10 [COUNT [SEED [THREADS]]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s exp|ln|log10|pow [COUNT [SEED [THREADS]]]\n", argv[0]);
     return 2;
   }
   std::string name = argv[1];
@@ -249,6 +299,8 @@ int Main(int argc, char** argv) {
     f = Fn::kLn;
   else if (name == "log10")
     f = Fn::kLog10;
+  else if (name == "pow")
+    f = Fn::kPow;
   else {
     std::fprintf(stderr, "unknown function %s\n", name.c_str());
     return 2;
@@ -257,12 +309,17 @@ int Main(int argc, char** argv) {
   std::vector<std::thread> pool;
   std::vector<double> worst(threads, 0.0);
   for (unsigned t = 0; t < threads; ++t)
-    pool.emplace_back(Run, f, count / threads + (t < count % threads ? 1 : 0), seed * 1000 + t, &totals, &worst[t]);
+    if (f == Fn::kPow)
+      pool.emplace_back(RunPow, count / threads + (t < count % threads ? 1 : 0), seed * 1000 + t, &totals);
+    else
+      pool.emplace_back(Run, f, count / threads + (t < count % threads ? 1 : 0), seed * 1000 + t, &totals, &worst[t]);
   for (std::thread& t : pool) t.join();
   double w = 0;
   for (double v : worst) w = v > w ? v : w;
-  const kernel::Counted counted =
-      f == Fn::kExp ? kernel::Counted::kExp : f == Fn::kLn ? kernel::Counted::kLn : kernel::Counted::kLog10;
+  const kernel::Counted counted = f == Fn::kExp   ? kernel::Counted::kExp
+                                  : f == Fn::kLn  ? kernel::Counted::kLn
+                                  : f == Fn::kPow ? kernel::Counted::kPow
+                                                  : kernel::Counted::kLog10;
   auto& c = kernel::phase_counts[static_cast<int>(counted)];
   std::printf("%s arguments %" PRIu64 " differences %" PRIu64 "  phases: direct %" PRIu64 " fast %" PRIu64
               " accurate %" PRIu64 " last %" PRIu64 " unproved %" PRIu64 "  bound checks %" PRIu64

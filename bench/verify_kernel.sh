@@ -14,7 +14,7 @@ count=${2:-10000000}
 seed=${3:-20270103}
 threads=${4:-4}
 shift $(( $# < 4 ? $# : 4 ))
-functions=${*:-exp ln log10}
+functions=${*:-exp ln log10 pow}
 soft=0
 [ "$backend" = soft ] && soft=1
 out=${VERIFY_KERNEL_OUT:-$root/build-verify-kernel}
@@ -24,7 +24,7 @@ g++ -std=c++20 -O2 -Wall -Wextra -ffp-contract=off -fno-fast-math -pthread \
   -DTEKU_EXTENDED_SOFT=$soft -DTEKU_KERNEL_COUNT_PHASES=1 \
   -DTEKU_KERNEL_BREAK_BOUND=${VERIFY_KERNEL_BREAK:-0} \
   -I"$root/src" -I"$root/tests" \
-  "$root/bench/verify_kernel.cc" "$root"/src/operations/kernel/exp_log.cc \
+  "$root/bench/verify_kernel.cc" "$root"/src/operations/kernel/exp_log.cc "$root"/src/operations/kernel/pow.cc \
   -o "$bin" -lmpfr -lgmp
 status=0
 for f in $functions; do

@@ -218,6 +218,19 @@ constexpr Limbs<M> Resize(const Limbs<N>& a) {
   return r;
 }
 
+// a / d for a single word d > 0, truncated (error < 1 ulp); the
+// remainder is returned.
+template <int N>
+constexpr uint64_t DivWord(Limbs<N>& a, uint64_t d) {
+  u128 rest = 0;
+  for (int i = 0; i < N; ++i) {
+    u128 cur = (rest << 64) | a.w[i];
+    a.w[i] = static_cast<uint64_t>(cur / d);
+    rest = cur % d;
+  }
+  return static_cast<uint64_t>(rest);
+}
+
 namespace detail {
 
 // count (1..64) bits of the words a[0..n) starting `pos` bits below the top
@@ -332,6 +345,31 @@ constexpr Limbs<N> FixedFromExtended(Extended v) {
   int i = pos / 64, s = pos % 64;
   r.w[i] = m >> s;
   if (s != 0 && i + 1 < N) r.w[i + 1] = m << (64 - s);
+  return r;
+}
+
+// 1 / d in fixed point with one integer word, for d in [1, 2): within 4
+// ulps. Newton's iteration r' = r (2 - d r) from r0 = 1 / d in Extended
+// arithmetic (d rounded to Extended, then one division: relative error
+// below 2^-62). If r = (1 - e) / d then r' = (1 - e^2) / d, so s steps
+// leave e below 2^-(62 2^s), under 1/4 ulp once 62 2^s >= 64 (N - 1) + 2;
+// every step truncates in its two products and its subtraction is exact:
+// the truncations of the last step (below 2 ulps in d r, doubled at most
+// by r < 1, and 1 ulp in the product) are what remains, with the residue:
+// 4 ulps. The iteration converges from below, so r stays below 1/d and
+// 2 - d r in (1, 2).
+template <int N>
+constexpr Limbs<N> Reciprocal(const Limbs<N>& d) {
+  static_assert(N >= 2);
+  const Extended de = RoundToExtended(false, 64, d);
+  Limbs<N> r = FixedFromExtended<N>(Extended(1) / de);
+  for (int bits = 62; bits < 64 * (N - 1) + 2; bits *= 2) {
+    Limbs<N> dr = MulFixed(d, r);
+    Limbs<N> two{};
+    two.w[0] = 2;
+    SubFrom(two, dr);
+    r = MulFixed(r, two);
+  }
   return r;
 }
 

@@ -1,0 +1,86 @@
+// The kernel's power against mpfr_pow, bit for bit: every pair of special
+// values, exact results and exact midpoints (which must round to even),
+// negative bases with whole exponents, results at the ends of the range,
+// bases near 1 with huge exponents, and random pairs over many binades.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <vector>
+
+#include "operations/kernel/kernel.h"
+#include "operations/kernel/mpfr_judge.h"
+#include "values/extended.h"
+
+namespace teku {
+namespace {
+
+using judge::Hex;
+using judge::Same;
+
+void ExpectPow(Extended x, Extended y) {
+  Extended got = KernelPow(x, y), want = judge::Round(mpfr_pow, x, y);
+  EXPECT_TRUE(Same(got, want)) << "pow(" << Hex(x) << ", " << Hex(y) << "): kernel " << Hex(got) << ", MPFR "
+                               << Hex(want);
+}
+
+TEST(KernelPow, EveryPairOfSpecialValues) {
+  const Extended values[] = {0.0,   -0.0,  1.0,        -1.0,       2.0,         -2.0,          0.5,
+                             -0.5,  3.0,   -3.0,       1.5,        -1.5,        kInfinity,     -kInfinity,
+                             kQuietNaN, kMaxFinite, -kMaxFinite, kMinSubnormal, -kMinSubnormal, kMinNormal,
+                             0x1p64, -0x1p64, 0x1p63 + 1, NextAfter(1.0, 2.0), NextAfter(1.0, 0.0), 1e10};
+  for (Extended x : values)
+    for (Extended y : values) ExpectPow(x, y);
+}
+
+// Exact results, among them midpoints between two Extended values: (2^32 +
+// 1)^2 = 2^64 + 2^33 + 1 and 3^41 have 65 significant bits.
+TEST(KernelPow, ExactResultsAndMidpoints) {
+  const struct {
+    Extended x, y;
+  } cases[] = {
+      {0x1p32 + 1, 2},  {0x1p32 + 3, 2}, {3, 41},       {3, 40},        {-3, 41},     {5, 27},
+      {5, 28},          {9, 0.5},        {9, 1.5},      {81, 0.25},     {81, 1.25},   {PowerOfTwo(-16000), 1.0 / 16},
+      {2, -16445},      {2, -16446},     {2, 16383},    {2, 16384},     {4, -8223},   {0.5, 16445},
+      {0x1p-8, -0.5},   {8, 1.0 / 3},    {1024, 0.1},   {(0x1p21 + 1) * (0x1p21 + 1) * (0x1p21 + 1), 1.0 / 3},
+      {7, 22},          {7, 23},         {11, 18},      {-7, 23},       {6561, 0.125}, {-2, 16383},
+  };
+  for (const auto& c : cases) ExpectPow(c.x, c.y);
+  EXPECT_TRUE(Same(KernelPow(3, 41), judge::Round(mpfr_pow, Extended(3), Extended(41))));
+}
+
+TEST(KernelPow, NegativeBases) {
+  judge::Draw d(5);
+  for (int i = 0; i < 2000; ++i) {
+    Extended x = -d.InBinade(static_cast<int>(d.Bits() % 40) - 20);
+    Extended y = Extended(static_cast<int64_t>(d.Bits() % 400) - 200);
+    ExpectPow(x, y);
+    ExpectPow(x, y + 0.5);  // NaN
+  }
+}
+
+TEST(KernelPow, RangeEndsAndBasesNearOne) {
+  judge::Draw d(6);
+  for (int i = 0; i < 2000; ++i) {
+    // x^y near overflow and near the subnormal range and under it.
+    Extended x = d.Uniform(1.001, 1000);
+    Extended lnx = judge::Round(mpfr_log, x);
+    ExpectPow(x, d.Uniform(11350, 11360) / lnx);
+    ExpectPow(x, -d.Uniform(11350, 11405) / lnx);
+    // 1 + tiny to huge powers.
+    Extended near1 = d.Near(1.0, 30);
+    ExpectPow(near1, d.Signed(d.InBinade(static_cast<int>(d.Bits() % 80) - 10)));
+  }
+}
+
+TEST(KernelPow, EveryBinade) {
+  judge::Draw d(7);
+  for (int e = -16445; e <= 16383; e += 37) {
+    Extended x = d.InBinade(e);
+    ExpectPow(x, d.Uniform(-1, 1));
+    ExpectPow(x, d.Signed(d.InBinade(static_cast<int>(d.Bits() % 80) - 70)));
+    ExpectPow(d.InBinade(static_cast<int>(d.Bits() % 40) - 20), d.Signed(d.InBinade(e % 14)));
+  }
+}
+
+}  // namespace
+}  // namespace teku
