@@ -1,12 +1,15 @@
-// Compares the elementary functions (fast path with MPFR fallback) against
-// MPFR alone on many arguments spread over the whole domain, checks the
-// error bounds the fast path claims against a 320-bit MPFR value, and times
-// both.
+// Compares teku's functions, as the build has them (teku's own kernel, or
+// the fast path with MPFR behind it), against MPFR alone on many arguments
+// spread over the whole domain, checks the error bounds the fast path
+// claims against a 320-bit MPFR value, and times both. The decimal
+// conversion and the exact mean are held to MPFR on random texts (near the
+// rounding boundaries, ties among them) and random stacks.
 //
-//   verify_elementary FUNCTION [COUNT [SEED]]
+//   verify_elementary FUNCTION [COUNT [SEED [notime]]]
 //
-// FUNCTION is exp, ln, sin, cos or atan. Exit status 0 when there is no
-// difference and no bound is violated.
+// FUNCTION is exp, ln, sin, cos, atan, decimal or mean; notime leaves out
+// the timing. Exit status 0 when there is no difference and no bound is
+// violated.
 #include <mpfr.h>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "operations/fast_math.h"
 #include "operations/mpfr_exchange.h"
 #include "values/extended.h"
+#include "values/value_stack.h"
 
 namespace teku {
 namespace {
@@ -255,14 +259,156 @@ double MedianNs(Extended (*fn)(Extended), const std::vector<Extended>& xs) {
   return median(per_call) - median(empty);
 }
 
+// The decimal conversion's judge: the whole text converted by MPFR at 64
+// bits in Extended's range, subnormals rounded once.
+Extended DecimalByMpfr(const std::string& text) {
+  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+  mpfr_set_emin(kExtendedEmin);
+  mpfr_set_emax(kExtendedEmax);
+  mpfr_t r;
+  mpfr_init2(r, kExtendedPrecision);
+  int t = mpfr_strtofr(r, text.c_str(), nullptr, 10, MPFR_RNDN);
+  t = mpfr_check_range(r, t, MPFR_RNDN);
+  mpfr_subnormalize(r, t, MPFR_RNDN);
+  const Extended v = GetMpfr(r);
+  mpfr_clear(r);
+  mpfr_set_emin(emin);
+  mpfr_set_emax(emax);
+  return v;
+}
+
+// A random decimal text of the kinds the number reader hands over: the
+// digits of a random Extended written to 17..40 significant digits (near
+// values and so near rounding boundaries), or the exact midpoint between two
+// neighbours perturbed in its last digit, or random digits of any length;
+// the power of ten over the whole range.
+std::string DecimalText(Generator& g, mpfr_ptr m) {
+  const unsigned kind = static_cast<unsigned>(g.Bits() % 4);
+  std::string text;
+  if (kind <= 1) {
+    Extended x = fabs(g.AnyFinite());
+    SetMpfr(m, x);
+    if (kind == 1) {  // the midpoint above x, exact at 80 bits
+      mpfr_t n;
+      mpfr_init2(n, 80);
+      Extended next = NextAfter(x, kInfinity);
+      if (isinf(next))
+        mpfr_set_ui_2exp(n, 1, 16384, MPFR_RNDN);
+      else
+        SetMpfr(n, next);
+      mpfr_add(m, m, n, MPFR_RNDN);
+      mpfr_div_2ui(m, m, 1, MPFR_RNDN);
+      mpfr_clear(n);
+    }
+    const size_t digits = kind == 1 ? 12000 : 17 + g.Bits() % 24;
+    mpfr_exp_t e;
+    char* s = mpfr_get_str(nullptr, &e, 10, digits, m, MPFR_RNDN);
+    std::string d = s;
+    mpfr_free_str(s);
+    if (kind == 1) {
+      while (d.size() > 1 && d.back() == '0') d.pop_back();
+      switch (g.Bits() % 3) {
+        case 0: break;                                          // the tie itself
+        case 1: d += std::string(g.Bits() % 40, '0') + "1"; break;  // just above
+        default:                                                // just below
+          d.back() = static_cast<char>(d.back() - 1);
+          d += std::string(1 + g.Bits() % 40, '9');
+      }
+    }
+    text = "0." + d + "E" + std::to_string(static_cast<long>(e));
+  } else {
+    const size_t length = kind == 2 ? 1 + g.Bits() % 40 : 40 + g.Bits() % 3000;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('0' + g.Bits() % 10);
+    if (g.Bits() % 2) text.insert(g.Bits() % (text.size() + 1), ".");
+    const int64_t e = static_cast<int64_t>(g.Bits() % 10400) - 5200;
+    text += (e < 0 ? "E-" : "E+") + std::to_string(e < 0 ? -e : e);
+  }
+  return text;
+}
+
+int VerifyDecimal(size_t count, uint64_t seed) {
+  Generator g(seed);
+  mpfr_t m;
+  mpfr_init2(m, 80);
+  uint64_t differences = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string text = DecimalText(g, m);
+    const Extended got = ParseDecimal(text), want = DecimalByMpfr(text);
+    if (!Same(got, want) && ++differences <= 20)
+      std::printf("DIFFERENCE decimal(%s...%zu characters): got %s, MPFR %s\n", text.substr(0, 40).c_str(),
+                  text.size(), Hex(got).c_str(), Hex(want).c_str());
+  }
+  mpfr_clear(m);
+  std::printf("decimal texts %zu  differences %" PRIu64 "\n", count, differences);
+  return differences == 0 ? 0 : 1;
+}
+
+// The exact mean's judge: the sum at the exact sum's width, one division
+// rounded to 64 bits, then into Extended's range.
+Extended MeanByMpfr(const ValueStack& values, uint64_t divisor) {
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t sum, v, d, r;
+  mpfr_init2(sum, 16445 + 16384 + 64 + 64);
+  mpfr_inits2(kExtendedPrecision, v, d, r, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_zero(sum, 1);
+  for (size_t i = 0; i < values.size(); ++i) {
+    SetMpfr(v, values.At(i));
+    mpfr_add(sum, sum, v, MPFR_RNDN);
+  }
+  mpfr_set_uj_2exp(d, divisor, 0, MPFR_RNDN);
+  int t = mpfr_div(r, sum, d, MPFR_RNDN);
+  mpfr_set_emin(kExtendedEmin);
+  mpfr_set_emax(kExtendedEmax);
+  t = mpfr_check_range(r, t, MPFR_RNDN);
+  mpfr_subnormalize(r, t, MPFR_RNDN);
+  const Extended result = GetMpfr(r);
+  mpfr_clears(sum, v, d, r, static_cast<mpfr_ptr>(nullptr));
+  return result;
+}
+
+// Stacks of 1 to 64 values (now and then thousands) whose magnitudes lie
+// over the whole range, many near the largest, signs mixed, some values
+// cancelled by their negatives; counts of every size.
+int VerifyMean(size_t count, uint64_t seed) {
+  Generator g(seed);
+  uint64_t differences = 0;
+  for (size_t i = 0; i < count; ++i) {
+    ValueStack s;
+    const size_t size = 1 + g.Bits() % (i % 100 == 0 ? 3000 : 64);
+    for (size_t j = 0; j < size; ++j) {
+      Extended v;
+      switch (g.Bits() % 4) {
+        case 0: v = g.AnyFinite(); break;
+        case 1: v = g.Sign(g.LogUniform(16380, 16383)); break;
+        case 2: v = g.Sign(g.LogUniform(-16445, -16300)); break;
+        default: v = g.Sign(g.LogUniform(-64, 64)); break;
+      }
+      s.Push(v);
+      if (g.Bits() % 5 == 0) s.Push(-v);
+    }
+    uint64_t divisor = g.Bits() % 3 == 0 ? g.Bits() >> (g.Bits() % 64) : s.size();
+    if (divisor == 0) divisor = 1;
+    const Extended got = ExactMean(s, divisor), want = MeanByMpfr(s, divisor);
+    if (!Same(got, want) && ++differences <= 20)
+      std::printf("DIFFERENCE mean of %zu values / %" PRIu64 ": got %s, MPFR %s\n", s.size(), divisor,
+                  Hex(got).c_str(), Hex(want).c_str());
+  }
+  std::printf("mean stacks %zu  differences %" PRIu64 "\n", count, differences);
+  return differences == 0 ? 0 : 1;
+}
+
 int Main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s exp|ln|sin|cos|atan [COUNT [SEED]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s exp|ln|sin|cos|atan|decimal|mean [COUNT [SEED [notime]]]\n", argv[0]);
     return 2;
   }
   std::string name = argv[1];
   size_t count = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10000000;
   uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20240601;
+  const bool timing = !(argc > 4 && std::strcmp(argv[4], "notime") == 0);
+  if (name == "decimal") return VerifyDecimal(count, seed);
+  if (name == "mean") return VerifyMean(count, seed);
   const Function* fn = nullptr;
   for (const Function& f : kFunctions)
     if (name == f.name) fn = &f;
@@ -324,15 +470,16 @@ int Main(int argc, char** argv) {
   }
   mpfr_clears(exact, approx, static_cast<mpfr_ptr>(nullptr));
 
+  std::printf("%-4s arguments %zu  differences %" PRIu64 "  fast path decided %" PRIu64
+              " (%.4f%%)  bound checks %" PRIu64 " violations %" PRIu64 " worst error/bound %.3g\n",
+              fn->name, xs.size(), differences, fast_hits, 100.0 * fast_hits / xs.size(), bound_checks,
+              bound_violations, worst_ratio);
+  if (!timing) return differences == 0 && bound_violations == 0 ? 0 : 1;
   std::vector<Extended> typical = TypicalArguments(name, 400000, seed + 1);
   std::vector<Extended> mixed(xs.begin(), xs.begin() + std::min<size_t>(xs.size(), 400000));
   double fast_typ = MedianNs(fn->fast, typical), mpfr_typ = MedianNs(fn->mpfr, typical);
   double fast_mix = MedianNs(fn->fast, mixed), mpfr_mix = MedianNs(fn->mpfr, mixed);
 
-  std::printf("%-4s arguments %zu  differences %" PRIu64 "  fast path decided %" PRIu64
-              " (%.4f%%)  bound checks %" PRIu64 " violations %" PRIu64 " worst error/bound %.3g\n",
-              fn->name, xs.size(), differences, fast_hits, 100.0 * fast_hits / xs.size(), bound_checks,
-              bound_violations, worst_ratio);
   std::printf("%-4s median ns/call  typical: fast %.0f  MPFR %.0f   whole-domain mix: fast %.0f  MPFR %.0f\n",
               fn->name, fast_typ, mpfr_typ, fast_mix, mpfr_mix);
   return differences == 0 && bound_violations == 0 ? 0 : 1;
