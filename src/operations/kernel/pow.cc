@@ -88,6 +88,24 @@ bool ExactRoot(uint64_t m, uint64_t k, uint64_t* root) {
   return true;
 }
 
+// m^(a/b) 2^(e a/b) for x = m 2^e, m odd > 1, 1 <= a <= 64, 1 <= b: when
+// m is a b-th power s^b, e a / b is whole and s^a < 2^66, the value
+// s^a 2^(e a / b) rounded once (true); false otherwise (the value is then
+// irrational, or a whole number of 67 bits or more: neither an Extended
+// nor a midpoint).
+bool OddPower(OddForm f, uint64_t a, uint64_t b, Extended* result) {
+  uint64_t s;
+  if (!ExactRoot(f.m, b, &s)) return false;
+  if ((f.e * static_cast<int64_t>(a)) % static_cast<int64_t>(b) != 0) return false;
+  u128 v;
+  if (!PowerFits(s, a, &v)) return false;
+  const int64_t q = f.e * static_cast<int64_t>(a) / static_cast<int64_t>(b);
+  const uint64_t words[2] = {static_cast<uint64_t>(v >> 64), static_cast<uint64_t>(v)};
+  // v 2^q = 0.words 2^(128 + q).
+  *result = kernel::RoundToExtended(false, 128 + q, words, 2);
+  return true;
+}
+
 // 2^q rounded once (a power of two, or 0 or infinity beyond the range).
 Extended PowerOfTwoRounded(__int128 q) {
   if (q > 20000) return kInfinity;
@@ -138,16 +156,7 @@ bool PowExact(Extended x, Extended y, Extended* result) {
     a = g.m;
     b = uint64_t{1} << -g.e;
   }
-  uint64_t s;
-  if (!ExactRoot(f.m, b, &s)) return false;
-  if ((f.e * static_cast<int64_t>(a)) % static_cast<int64_t>(b) != 0) return false;
-  u128 v;
-  if (!PowerFits(s, a, &v)) return false;
-  const int64_t q = f.e * static_cast<int64_t>(a) / static_cast<int64_t>(b);
-  const uint64_t words[2] = {static_cast<uint64_t>(v >> 64), static_cast<uint64_t>(v)};
-  // v 2^q = 0.words 2^(128 + q).
-  *result = kernel::RoundToExtended(false, 128 + q, words, 2);
-  return true;
+  return OddPower(f, a, b, result);
 }
 
 // t = y * L (L = ln x, two's complement in N + 1 words) as a fixed-point
@@ -235,6 +244,123 @@ Extended PowFinite(Extended ax, Extended y, bool negative) {
   return r;
 }
 
+// x^(1/y) for finite x > 0, x != 1, finite y != 0, when it is a dyadic
+// rational (the argument of PowExact, with 1/y = 2^-c / a for |y| = a 2^c,
+// a odd): x = 2^e gives 2^(e / y), whole when a 2^c divides e (c >= 0) or
+// a divides e (c < 0); x = m 2^e with m > 1 needs y > 0, m a (a 2^c)-th
+// power for c >= 0, or an a-th power whose root is raised to 2^-c.
+bool RootExact(Extended x, Extended y, Extended* result) {
+  OddForm f = OddPart(x);
+  OddForm g = OddPart(fabs(y));
+  const bool negative = y < 0;
+  if (f.m == 1) {
+    __int128 q;
+    if (g.e >= 0) {
+      if (g.e > 15 || g.m > (uint64_t{1} << 15)) return false;  // |e| < 2^15, e != 0
+      const int64_t den = static_cast<int64_t>(g.m) << g.e;
+      if (f.e % den != 0) return false;
+      q = f.e / den;
+    } else {
+      if (g.m > (uint64_t{1} << 15) || f.e % static_cast<int64_t>(g.m) != 0) return false;
+      if (-g.e > 40) {  // |e / y| >= 2^41
+        *result = (f.e > 0) != negative ? kInfinity : Extended(0);
+        return true;
+      }
+      q = static_cast<__int128>(f.e / static_cast<int64_t>(g.m)) * (static_cast<__int128>(1) << -g.e);
+    }
+    *result = PowerOfTwoRounded(negative ? -q : q);
+    return true;
+  }
+  if (negative) return false;
+  if (g.e >= 0) {
+    if (g.e > 6 || (g.m << g.e) > 64) return false;
+    return OddPower(f, 1, g.m << g.e, result);
+  }
+  if (-g.e > 6 || g.m > 64) return false;
+  return OddPower(f, uint64_t{1} << -g.e, g.m, result);
+}
+
+// t = L / y (L = ln x, two's complement in N + 1 words) as in TimesY: |L|
+// divided by y's significand (error err_ln / my + 1 ulps of N + 1 words),
+// scaled by 2^-ey, the last word dropped.
+template <int N>
+Limbs<N> OverY(const kernel::LnValue<N + 1>& ln, Extended y, uint64_t* err) {
+  bool negative;
+  Limbs<N + 1> l = kernel::Magnitude(ln.v, &negative);
+  if (y < 0) negative = !negative;
+  const int field = ExponentField(y);
+  const uint64_t my = SignificandOf(y);
+  const int64_t ey = (field == 0 ? 1 : field) - 16383 - 63;  // |y| = my 2^ey
+  kernel::DivWord(l, my);
+  Limbs<N + 2> p = kernel::Resize<N + 2>(kernel::ShiftRight(kernel::Resize<N + 2>(l), 0));
+  p = kernel::ShiftRight(p, 64);  // one integer word more on top
+  if (ey <= 0)
+    p = kernel::ShiftLeft(p, static_cast<int>(-ey));
+  else
+    p = ey >= 64 * (N + 2) ? Limbs<N + 2>{} : kernel::ShiftRight(p, static_cast<int>(ey));
+  Limbs<N> t{};
+  for (int i = 0; i < N; ++i) t.w[i] = p.w[i + 1];
+  if (negative) kernel::Negate(t);
+  // (err_ln / my + 1) 2^(-ey - 64) ulps of N words, and 2 for the truncations.
+  const uint64_t q = ln.err / my + 2;
+  const int64_t shift = -ey - 64;
+  const uint64_t cap = ~uint64_t{0} >> 8;
+  if (shift >= 0)
+    *err = shift >= 40 || (q << shift) > cap ? cap : (q << shift) + 2;
+  else
+    *err = (-shift >= 64 ? 0 : q >> -shift) + 3;
+  return t;
+}
+
+template <int N>
+bool RootPhase(Extended x, Extended y, bool last, Extended* result) {
+  kernel::LnValue<N + 1> ln = kernel::LnFixed<N + 1>(x);
+  uint64_t err_t;
+  Limbs<N> t = OverY<N>(ln, y, &err_t);
+  bool t_negative;
+  Limbs<N> t_mag = kernel::Magnitude(t, &t_negative);
+  const Extended t_near = kernel::RoundToExtended(t_negative, 64, t_mag);
+  kernel::ExpValue<N> v = kernel::ExpFixed<N>(t, t_near, err_t);
+  if (kernel::RoundsUnambiguously(false, 64 + v.n, v.m, v.err, result)) return true;
+  if (!last) return false;
+  TEKU_KERNEL_PHASE(Counted::kPow, kernel::kUnproved);
+  *result = kernel::RoundToExtended(false, 64 + v.n, v.m);
+  return true;
+}
+
+// ln x / ln y at N + 1 words: both normalized to [1, 2) (a 2^sa, d 2^sd),
+// a times the reciprocal of d (wide.h: 4 ulps), one truncation. a and d
+// carry err_x 2^-sa and err_y 2^-sd ulps; the quotient, below 2, carries
+// err_a + 2 (err_d + 4) + 1.
+template <int N>
+bool LogBasePhase(Extended x, Extended y, bool last, Extended* result) {
+  constexpr int W = N + 1;
+  kernel::LnValue<W> lx = kernel::LnFixed<W>(x), ly = kernel::LnFixed<W>(y);
+  bool nx, ny;
+  Limbs<W> a = kernel::Magnitude(lx.v, &nx), d = kernel::Magnitude(ly.v, &ny);
+  const int za = kernel::LeadingZeros(a), zd = kernel::LeadingZeros(d);
+  // The leading bit to bit 0 of the integer word (position 63).
+  const int sa = 63 - za, sd = 63 - zd;  // value = normalized * 2^s
+  a = sa >= 0 ? kernel::ShiftRight(a, sa) : kernel::ShiftLeft(a, -sa);
+  d = sd >= 0 ? kernel::ShiftRight(d, sd) : kernel::ShiftLeft(d, -sd);
+  auto scaled = [](uint64_t err, int s) -> uint64_t {  // err 2^-s, rounded up, capped
+    const uint64_t cap = ~uint64_t{0} >> 8;
+    if (s >= 0) return (err >> s) + 1;  // and the truncation of the shift
+    return -s >= 40 || (err << -s) > cap ? cap : err << -s;
+  };
+  const uint64_t err_a = scaled(lx.err, sa), err_d = scaled(ly.err, sd);
+  Limbs<W> q = kernel::MulFixed(a, kernel::Reciprocal(d));
+  const uint64_t cap = ~uint64_t{0} >> 8;
+  const uint64_t err = err_a > cap / 4 || err_d > cap / 4 ? cap : err_a + 2 * (err_d + 4) + 1;
+  const bool negative = nx != ny;
+  const int64_t exponent = 64 + sa - sd;
+  if (kernel::RoundsUnambiguously(negative, exponent, q, err, result)) return true;
+  if (!last) return false;
+  TEKU_KERNEL_PHASE(Counted::kPow, kernel::kUnproved);
+  *result = kernel::RoundToExtended(negative, exponent, q);
+  return true;
+}
+
 }  // namespace
 
 // The special cases are those of IEEE 754 pow, which mpfr_pow follows.
@@ -261,6 +387,61 @@ Extended KernelPow(Extended x, Extended y) {
     return PowFinite(-x, y, odd);
   }
   return PowFinite(x, y, false);
+}
+
+}  // namespace teku
+
+namespace teku {
+
+// x^(1/y) as exp(ln x / y), the special values as MPFR gives them for that
+// formula: NaN for x <= 0, y = 0 and NaNs; ln x / y infinite or zero at the
+// infinities.
+Extended KernelRoot(Extended x, Extended y) {
+  if (y == 0 || !(x > 0) || isnan(y)) return Direct(kDefaultNaN);
+  if (isinf(x)) return Direct(isinf(y) ? kDefaultNaN : y > 0 ? kInfinity : Extended(0));
+  if (isinf(y) || x == 1) return Direct(1);
+  Extended r;
+  if (RootExact(x, y, &r)) return Direct(r);
+  Extended t_near;
+  {
+    kernel::LnValue<kernel::kFastWords> l = kernel::LnFixed<kernel::kFastWords>(x);
+    bool ln_negative;
+    Limbs<kernel::kFastWords> mag = kernel::Magnitude(l.v, &ln_negative);
+    t_near = kernel::RoundToExtended(ln_negative, 64, mag) / y;
+  }
+  if (t_near > 11357) return Direct(kInfinity);
+  if (t_near < -11400) return Direct(0);
+  if (fabs(t_near) < PowerOfTwo(-70)) return Direct(1);
+  if (RootPhase<kernel::kFastWords>(x, y, false, &r)) {
+    TEKU_KERNEL_PHASE(Counted::kPow, kernel::kFast);
+  } else if (RootPhase<kernel::kAccurateWords>(x, y, false, &r)) {
+    TEKU_KERNEL_PHASE(Counted::kPow, kernel::kAccurate);
+  } else {
+    TEKU_KERNEL_PHASE(Counted::kPow, kernel::kLast);
+    RootPhase<kernel::kLastWords>(x, y, true, &r);
+  }
+  return r;
+}
+
+// ln x / ln y: NaN for x <= 0, y <= 0, y = 1 and NaNs; a signed zero for x
+// = 1 or y = +inf, a signed infinity for x = +inf (NaN when y is too).
+// The quotient is never a midpoint: ln x / ln y is rational only for x =
+// c^p, y = c^q, and then p / q has far fewer than 65 significant bits.
+Extended KernelLogBase(Extended x, Extended y) {
+  if (!(x > 0) || !(y > 0) || y == 1) return Direct(kDefaultNaN);
+  if (isinf(x)) return Direct(isinf(y) ? kDefaultNaN : y > 1 ? kInfinity : -kInfinity);
+  if (isinf(y)) return Direct(x < 1 ? -Extended(0) : Extended(0));
+  if (x == 1) return Direct(y > 1 ? Extended(0) : -Extended(0));
+  Extended r;
+  if (LogBasePhase<kernel::kFastWords>(x, y, false, &r)) {
+    TEKU_KERNEL_PHASE(Counted::kPow, kernel::kFast);
+  } else if (LogBasePhase<kernel::kAccurateWords>(x, y, false, &r)) {
+    TEKU_KERNEL_PHASE(Counted::kPow, kernel::kAccurate);
+  } else {
+    TEKU_KERNEL_PHASE(Counted::kPow, kernel::kLast);
+    LogBasePhase<kernel::kLastWords>(x, y, true, &r);
+  }
+  return r;
 }
 
 }  // namespace teku

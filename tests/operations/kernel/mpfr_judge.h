@@ -56,6 +56,47 @@ inline Extended Round(Binary f, Extended x, Extended y) {
   return v;
 }
 
+// A value computed by `compute` on 2000-bit MPFR numbers (a, b hold x and
+// y; the result in r), rounded once to Extended: the judge of the
+// functions that are no single MPFR function. 2000 bits decide the
+// rounding of every value that is not within 2^-1900 of a midpoint.
+template <typename F>
+Extended Wide(Extended x, Extended y, F compute) {
+  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t a, b, r, s;
+  mpfr_inits2(2000, a, b, r, s, static_cast<mpfr_ptr>(nullptr));
+  SetMpfr(a, x);
+  SetMpfr(b, y);
+  compute(r, a, b, s);
+  mpfr_set_emin(emin);
+  mpfr_set_emax(emax);
+  Extended v = RoundToExtended(r);
+  mpfr_clears(a, b, r, s, static_cast<mpfr_ptr>(nullptr));
+  return v;
+}
+
+// x^(1/y) with the reciprocal exact: exp(ln x / y); NaN for x <= 0 or y = 0.
+inline Extended Root(Extended x, Extended y) {
+  if (y == 0 || !(x > 0)) return kQuietNaN;
+  return Wide(x, y, [](mpfr_ptr r, mpfr_ptr a, mpfr_ptr b, mpfr_ptr) {
+    mpfr_log(r, a, MPFR_RNDN);
+    mpfr_div(r, r, b, MPFR_RNDN);
+    mpfr_exp(r, r, MPFR_RNDN);
+  });
+}
+
+// ln x / ln y; NaN for x <= 0, y <= 0 or y = 1.
+inline Extended LogBase(Extended x, Extended y) {
+  if (!(x > 0) || !(y > 0) || y == 1) return kQuietNaN;
+  return Wide(x, y, [](mpfr_ptr r, mpfr_ptr a, mpfr_ptr b, mpfr_ptr s) {
+    mpfr_log(r, a, MPFR_RNDN);
+    mpfr_log(s, b, MPFR_RNDN);
+    mpfr_div(r, r, s, MPFR_RNDN);
+  });
+}
+
 // Bit for bit (the sign of zero counts), any NaN equal to any NaN.
 inline bool Same(Extended a, Extended b) {
   if (isnan(a) || isnan(b)) return isnan(a) && isnan(b);

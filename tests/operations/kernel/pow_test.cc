@@ -82,5 +82,47 @@ TEST(KernelPow, EveryBinade) {
   }
 }
 
+// The root x^(1/y) (the reciprocal exact) and the logarithm to a base,
+// against 2000-bit MPFR values rounded once.
+void ExpectRootAndLogBase(Extended x, Extended y) {
+  Extended got = KernelRoot(x, y), want = judge::Root(x, y);
+  EXPECT_TRUE(Same(got, want)) << "root(" << Hex(x) << ", " << Hex(y) << "): kernel " << Hex(got) << ", judge "
+                               << Hex(want);
+  got = KernelLogBase(x, y);
+  want = judge::LogBase(x, y);
+  EXPECT_TRUE(Same(got, want)) << "logbase(" << Hex(x) << ", " << Hex(y) << "): kernel " << Hex(got) << ", judge "
+                               << Hex(want);
+}
+
+TEST(KernelRootLogBase, SpecialAndExactValues) {
+  const Extended values[] = {0.0,  -0.0,  1.0,   -1.0,     2.0,        0.5,       3.0,       8.0,
+                             27.0, 1.5,   -2.0,  kInfinity, -kInfinity, kQuietNaN, kMaxFinite, kMinSubnormal,
+                             kMinNormal, 0x1p32 + 1, 1.0 / 3, 0x1p-100, 1024, 6561};
+  for (Extended x : values)
+    for (Extended y : values) ExpectRootAndLogBase(x, y);
+  // Exact: 27^(1/3) = 3, 8^(1/1.5) = 4, (2^32 + 1)^(1/0.5) the midpoint
+  // 2^64 + 2^33 + 1, 2^(1/2^-10) = 2^1024, 4^(1/-2) = 1/2.
+  EXPECT_TRUE(Same(KernelRoot(27, 3), 3.0));
+  EXPECT_TRUE(Same(KernelRoot(8, 1.5), 4.0));
+  EXPECT_TRUE(Same(KernelRoot(4, -2), 0.5));
+  ExpectRootAndLogBase(0x1p32 + 1, 0.5);
+  ExpectRootAndLogBase(2, 0x1p-10);
+  EXPECT_TRUE(Same(KernelLogBase(8, 2), 3.0));
+  EXPECT_TRUE(Same(KernelLogBase(8, 4), 1.5));
+}
+
+TEST(KernelRootLogBase, Random) {
+  judge::Draw d(8);
+  for (int i = 0; i < 3000; ++i) {
+    Extended c = Extended(static_cast<int64_t>(d.Bits() % 1000) + 1);
+    ExpectRootAndLogBase(c * c * c, Extended(static_cast<int64_t>(d.Bits() % 20) + 1));
+    ExpectRootAndLogBase(d.InBinade(static_cast<int>(d.Bits() % 32000) - 16000),
+                         d.InBinade(static_cast<int>(d.Bits() % 32000) - 16000));
+    ExpectRootAndLogBase(d.Near(1.0, 20), d.Near(1.0, 20));
+    ExpectRootAndLogBase(d.InBinade(static_cast<int>(d.Bits() % 100) - 50),
+                         d.Signed(d.InBinade(static_cast<int>(d.Bits() % 100) - 80)));
+  }
+}
+
 }  // namespace
 }  // namespace teku
