@@ -302,81 +302,83 @@ bool Phase(Which w, const Parts& y, Extended* result, Approx<N>* last) {
 constexpr Extended kHalfPiRounded = FromBits(0x3FFF, 0xC90FDAA22168C235);
 constexpr Extended kPiRounded = FromBits(0x4000, 0xC90FDAA22168C235);
 
-Extended Evaluate(Which w, Extended y) {
-  const TrigFunction counted = Counted(w);
-  const Parts p = PartsOf(y);
-  // Answers without computation.
+// The answers without computation: NaN, arguments outside the domain,
+// infinities, zeros, tiny arguments and the ends +-1.
+bool Direct(Which w, Extended y, const Parts& p, Extended* r) {
+  const Extended signed_half_pi = p.negative ? -kHalfPiRounded : kHalfPiRounded;
   if (isnan(y)) {
-    CountPhase(counted, 0);
-    return kDefaultNaN;
+    *r = kDefaultNaN;
+    return true;
   }
   switch (w) {
     case Which::kAtan:
       // atan(+-inf) = +-pi/2; |x| < 2^-33: atan x lies within |x|^3/3 <
       // 2^-66 |x| of x, toward zero, and rounds to x (zeros keep their sign).
       if (isinf(y)) {
-        CountPhase(counted, 0);
-        return p.negative ? -kHalfPiRounded : kHalfPiRounded;
+        *r = signed_half_pi;
+        return true;
       }
       if (p.m == 0 || p.e < -33) {
-        CountPhase(counted, 0);
-        return y;
+        *r = y;
+        return true;
       }
-      break;
+      return false;
     case Which::kAsin:
-    case Which::kAcos:
+      // asin(+-1) = +-pi/2; tiny y as for atan (asin y lies within |y|^3/6
+      // of y, away from zero).
       if (!(y >= -1 && y <= 1)) {
-        CountPhase(counted, 0);
-        return kDefaultNaN;
-      }
-      if (w == Which::kAsin) {
-        // asin(+-1) = +-pi/2; tiny y as for atan (asin y lies within
-        // |y|^3/6 of y, away from zero).
-        if (y == 1 || y == -1) {
-          CountPhase(counted, 0);
-          return p.negative ? -kHalfPiRounded : kHalfPiRounded;
-        }
-        if (p.m == 0 || p.e < -33) {
-          CountPhase(counted, 0);
-          return y;
-        }
+        *r = kDefaultNaN;
+      } else if (y == 1 || y == -1) {
+        *r = signed_half_pi;
+      } else if (p.m == 0 || p.e < -33) {
+        *r = y;
       } else {
-        // acos 1 = +0, acos -1 = pi, acos +-0 = pi/2.
-        if (y == 1) {
-          CountPhase(counted, 0);
-          return 0;
-        }
-        if (y == -1) {
-          CountPhase(counted, 0);
-          return kPiRounded;
-        }
-        if (p.m == 0) {
-          CountPhase(counted, 0);
-          return kHalfPiRounded;
-        }
+        return false;
       }
-      break;
+      return true;
+    case Which::kAcos:
+      // acos 1 = +0, acos -1 = pi, acos +-0 = pi/2.
+      if (!(y >= -1 && y <= 1)) {
+        *r = kDefaultNaN;
+      } else if (y == 1) {
+        *r = 0;
+      } else if (y == -1) {
+        *r = kPiRounded;
+      } else if (p.m == 0) {
+        *r = kHalfPiRounded;
+      } else {
+        return false;
+      }
+      return true;
     case Which::kArcsec:
     case Which::kArccsc:
+      // At +-inf the limits (arcsec: acos 0 = pi/2 and -acos(-0) = -pi/2;
+      // arccsc: asin 0 = 0 and asin 0 - pi); at +-1: arcsec 0 and -pi,
+      // arccsc pi/2 and -pi/2.
       if (y > -1 && y < 1) {
-        CountPhase(counted, 0);
-        return kDefaultNaN;
+        *r = kDefaultNaN;
+      } else if (isinf(y)) {
+        if (w == Which::kArcsec) *r = signed_half_pi;
+        else *r = p.negative ? -kPiRounded : Extended(0);
+      } else if (y == 1 || y == -1) {
+        if (w == Which::kArcsec) *r = p.negative ? -kPiRounded : Extended(0);
+        else *r = signed_half_pi;
+      } else {
+        return false;
       }
-      // At +-inf the limits (acos 0 = pi/2, -pi/2; asin 0 = 0, -pi); at
-      // +-1: arcsec 0 and -pi, arccsc pi/2 and -pi/2.
-      if (isinf(y)) {
-        CountPhase(counted, 0);
-        if (w == Which::kArcsec) return p.negative ? -kHalfPiRounded : kHalfPiRounded;
-        return p.negative ? -kPiRounded : Extended(0);
-      }
-      if (y == 1 || y == -1) {
-        CountPhase(counted, 0);
-        if (w == Which::kArcsec) return p.negative ? -kPiRounded : Extended(0);
-        return p.negative ? -kHalfPiRounded : kHalfPiRounded;
-      }
-      break;
+      return true;
   }
+  return false;
+}
+
+Extended Evaluate(Which w, Extended y) {
+  const TrigFunction counted = Counted(w);
+  const Parts p = PartsOf(y);
   Extended r;
+  if (Direct(w, y, p, &r)) {
+    CountPhase(counted, 0);
+    return r;
+  }
   CountPhase(counted, 1);
   if (Phase<kFastWords>(w, p, &r, nullptr)) return r;
   CountPhase(counted, 2);
@@ -388,7 +390,38 @@ Extended Evaluate(Which w, Extended y) {
   return RoundAsItStands(v);
 }
 
+
+template <int N>
+bool ApproximatePhase(Which w, const Parts& p, TrigApproximation* out) {
+  Approx<N> v{};
+  Extended r;
+  Phase<N>(w, p, &r, &v);
+  if (v.exponent == 0 && IsZero(v.a)) return false;
+  return Describe(v, out);
+}
+
 }  // namespace
+
+bool ApproximateInverseTrig(TrigFunction f, Extended x, int phase, TrigApproximation* out) {
+  Which w;
+  switch (f) {
+    case TrigFunction::kAtan: w = Which::kAtan; break;
+    case TrigFunction::kAsin: w = Which::kAsin; break;
+    case TrigFunction::kAcos: w = Which::kAcos; break;
+    case TrigFunction::kArcsec: w = Which::kArcsec; break;
+    case TrigFunction::kArccsc: w = Which::kArccsc; break;
+    default: return false;
+  }
+  const Parts p = PartsOf(x);
+  Extended r;
+  if (Direct(w, x, p, &r)) return false;
+  switch (phase) {
+    case 1: return ApproximatePhase<kFastWords>(w, p, out);
+    case 2: return ApproximatePhase<kAccurateWords>(w, p, out);
+    default: return ApproximatePhase<kLastWords>(w, p, out);
+  }
+}
+
 }  // namespace kernel
 
 Extended KernelAtan(Extended x) { return kernel::Evaluate(kernel::Which::kAtan, x); }

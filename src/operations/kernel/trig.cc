@@ -65,7 +65,13 @@ using trig_tables::kSinTable;
 // The bound, in ulps of the Q1 words, on sin r and cos r.
 constexpr uint64_t kSinCosErr = 16;
 
-constexpr int SeriesTerms(int words) { return words <= 2 ? 7 : words <= 4 ? 13 : 23; }
+// A fault put in on purpose, for the verification programs to show that
+// they find it: TEKU_KERNEL_BREAK_TRIG=1 drops three terms of the fast
+// phase's series, whose bound then no longer holds. Never set in teku.
+#ifndef TEKU_KERNEL_BREAK_TRIG
+#define TEKU_KERNEL_BREAK_TRIG 0
+#endif
+constexpr int SeriesTerms(int words) { return words <= 2 ? 7 - 3 * TEKU_KERNEL_BREAK_TRIG : words <= 4 ? 13 : 23; }
 
 // sin x and cos x as signed approximations (Q1 magnitudes with a scale).
 template <int N>
@@ -176,34 +182,42 @@ bool Phase(Which w, const Parts& p, Extended* result, Approx<N>* last) {
   return RoundApprox(v, result);
 }
 
-Extended Evaluate(Which w, Extended x) {
-  const TrigFunction counted = Counted(w);
-  // NaN and infinities: no value (MPFR's NaN).
+// The answers without computation: NaN and infinities (no value: MPFR's
+// NaN), zeros and tiny arguments. For |x| < 2^-33, sin x and tan x lie
+// within |x|^3/3 < 2^-66 |x| of x, on its side away from the nearest other
+// Extended by at least 2^-65 |x|, and round to x (zeros keep their sign);
+// cos x and sec x lie within x^2/2 < 2^-67 of 1 and round to 1. csc and
+// cot (near 1/x) go the whole way but at +-0 (the signed infinity).
+bool Direct(Which w, Extended x, const Parts& p, Extended* r) {
   if (!isfinite(x)) {
-    CountPhase(counted, 0);
-    return kDefaultNaN;
+    *r = kDefaultNaN;
+    return true;
   }
-  const Parts p = PartsOf(x);
-  // Tiny arguments, |x| < 2^-33 (and zeros): sin x and tan x lie within
-  // |x|^3/3 < 2^-66 |x| of x, on its side away from the nearest other
-  // Extended by at least 2^-65 |x|, and round to x (zeros keep their
-  // sign); cos x and sec x lie within x^2/2 < 2^-67 of 1 and round to 1.
-  // csc and cot (near 1/x) go the whole way.
   if (p.m == 0 || p.e < -33) {
     if (w == Which::kSin || w == Which::kTan) {
-      CountPhase(counted, 0);
-      return x;
+      *r = x;
+      return true;
     }
     if (w == Which::kCos || w == Which::kSec) {
-      CountPhase(counted, 0);
-      return 1;
+      *r = 1;
+      return true;
     }
-    if (p.m == 0) {  // csc and cot of +-0: the signed infinity
-      CountPhase(counted, 0);
-      return p.negative ? -kInfinity : kInfinity;
+    if (p.m == 0) {
+      *r = p.negative ? -kInfinity : kInfinity;
+      return true;
     }
   }
+  return false;
+}
+
+Extended Evaluate(Which w, Extended x) {
+  const TrigFunction counted = Counted(w);
+  const Parts p = PartsOf(x);
   Extended r;
+  if (Direct(w, x, p, &r)) {
+    CountPhase(counted, 0);
+    return r;
+  }
   CountPhase(counted, 1);
   if (Phase<kFastWords>(w, p, &r, nullptr)) return r;
   CountPhase(counted, 2);
@@ -215,7 +229,37 @@ Extended Evaluate(Which w, Extended x) {
   return RoundAsItStands(v);
 }
 
+template <int N>
+bool ApproximatePhase(Which w, const Parts& p, TrigApproximation* out) {
+  SinCos<N> sc = EvaluateSinCos<N>(p);
+  if (!sc.ok) return false;
+  Approx<N> v;
+  if (!Combine(w, sc, &v)) return false;
+  return Describe(v, out);
+}
+
 }  // namespace
+
+bool ApproximateTrig(TrigFunction f, Extended x, int phase, TrigApproximation* out) {
+  Which w;
+  switch (f) {
+    case TrigFunction::kSin: w = Which::kSin; break;
+    case TrigFunction::kCos: w = Which::kCos; break;
+    case TrigFunction::kTan: w = Which::kTan; break;
+    case TrigFunction::kSec: w = Which::kSec; break;
+    case TrigFunction::kCsc: w = Which::kCsc; break;
+    case TrigFunction::kCot: w = Which::kCot; break;
+    default: return ApproximateInverseTrig(f, x, phase, out);
+  }
+  const Parts p = PartsOf(x);
+  Extended r;
+  if (Direct(w, x, p, &r)) return false;
+  switch (phase) {
+    case 1: return ApproximatePhase<kFastWords>(w, p, out);
+    case 2: return ApproximatePhase<kAccurateWords>(w, p, out);
+    default: return ApproximatePhase<kLastWords>(w, p, out);
+  }
+}
 
 #if TEKU_KERNEL_COUNT_PHASES
 std::atomic<uint64_t>* TrigPhaseCounts(TrigFunction f) {

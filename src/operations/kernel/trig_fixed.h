@@ -54,6 +54,26 @@ inline void CountPhase(TrigFunction f, int phase) { TrigPhaseCounts(f)[phase].fe
 inline void CountPhase(TrigFunction, int) {}
 #endif
 
+// For the verification programs: the approximation that phase `phase` (1
+// fast, 2 accurate, 3 last) computes for f at x, +-0.w 2^exponent in
+// `words` words (the most significant first) within err ulps of the last
+// word, and whether its rounding test decides (then `value` is the
+// result). False where the function answers x without computing (NaN,
+// infinities, zeros, tiny arguments, the ends of a domain) or where the
+// phase gives up on x.
+struct TrigApproximation {
+  bool negative;
+  int64_t exponent;
+  int words;
+  uint64_t w[8];
+  uint64_t err;
+  bool decided;
+  Extended value;
+};
+bool ApproximateTrig(TrigFunction f, Extended x, int phase, TrigApproximation* out);
+// The inverse functions' part of it (kernel/atan.cc).
+bool ApproximateInverseTrig(TrigFunction f, Extended x, int phase, TrigApproximation* out);
+
 // The phase of a word count.
 constexpr int PhaseOf(int words) { return words == kFastWords ? 1 : words == kAccurateWords ? 2 : 3; }
 
@@ -292,6 +312,18 @@ constexpr Approx<N> ExactApprox(const Parts& p) {
   r.err = 0;
   r.negative = p.negative;
   return r;
+}
+
+// An approximation for the verification programs (TrigApproximation).
+template <int N>
+bool Describe(const Approx<N>& v, TrigApproximation* out) {
+  out->negative = v.negative;
+  out->exponent = v.exponent;
+  out->words = N;
+  for (int i = 0; i < 8; ++i) out->w[i] = i < N ? v.a.w[i] : 0;
+  out->err = v.err;
+  out->decided = RoundApprox(v, &out->value);
+  return true;
 }
 
 }  // namespace teku::kernel
