@@ -7,8 +7,13 @@
 //
 //   verify_elementary FUNCTION [COUNT [SEED [notime]]]
 //
-// FUNCTION is exp, ln, sin, cos, atan, decimal or mean; notime leaves out
-// the timing. Exit status 0 when there is no difference and no bound is
+// FUNCTION is exp, ln, sin, cos, atan (the build's own functions), decimal
+// or mean, or kernel-NAME for one of teku's own functions called directly
+// (kernel-exp, kernel-ln, kernel-log10, kernel-pow, kernel-root,
+// kernel-logbase, kernel-sin, kernel-cos,
+// kernel-tan, kernel-sec, kernel-csc, kernel-cot, kernel-atan, kernel-asin,
+// kernel-acos, kernel-arcsec, kernel-arccsc), each against the path the
+// mpfr build takes; notime leaves out the timing. Exit status 0 when there is no difference and no bound is
 // violated.
 #include <mpfr.h>
 
@@ -26,6 +31,7 @@
 #include "operations/elementary.h"
 #include "operations/elementary_mpfr.h"
 #include "operations/fast_math.h"
+#include "operations/kernel/kernel.h"
 #include "operations/mpfr_exchange.h"
 #include "values/extended.h"
 #include "values/value_stack.h"
@@ -147,73 +153,99 @@ std::vector<Extended> Specials() {
   return out;
 }
 
-// The arguments for one function: a mixture of regions.
+// One argument of a function's family: a mixture of regions, every binade
+// among them (AnyFinite draws the exponent field uniformly).
+Extended NextArgument(const std::string& f, Generator& g, mpfr_ptr tmp) {
+  unsigned kind = static_cast<unsigned>(g.Bits() % 8);
+  Extended x = 0;
+  if (f == "exp") {
+    switch (kind) {
+      case 0: x = g.AnyFinite(); break;
+      case 1: x = g.Uniform(-11400, 11400); break;
+      case 2: x = g.Sign(g.LogUniform(-80, 14)); break;
+      case 3: x = g.Sign(g.LogUniform(-16445, -60)); break;  // tiny, subnormal
+      case 4: x = g.Uniform(11354, 11357); break;           // near overflow
+      case 5: x = g.Uniform(-11360, -11353); break;         // near the normal range's end
+      case 6: {  // near multiples of ln2/64
+        Extended k = floor(g.Uniform(-1048000, 1048000));
+        static const Extended ln2 = Decimal("0.693147180559945309417232121458176568");
+        x = g.Near(k * ln2 / 64, 20);
+        break;
+      }
+      default: x = g.Uniform(-50, 50); break;
+    }
+  } else if (f == "ln") {
+    switch (kind) {
+      case 0: x = fabs(g.AnyFinite()); break;
+      case 1: x = g.Near(1.0, 40); break;                    // within 2^40 ulps of 1
+      case 2: x = 1 + g.Sign(g.LogUniform(-64, -1)); break;  // near 1
+      case 3: x = g.LogUniform(-16445, -16383); break;        // subnormal
+      case 4: x = g.Near(kMaxFinite, 40); break;                // near the largest
+      case 5: x = g.LogUniform(-200, 200); break;
+      case 6: x = g.Near(Extended(0.75) + Extended(g.Bits() % 193) / 256 + Extended(1) / 512, 30) * PowerOfTwo(static_cast<int>(g.Bits() % 64) - 32); break;
+      default: x = g.Uniform(0, 100); break;
+    }
+    if (!(x > 0)) x = 1;
+  } else if (f == "sin" || f == "cos") {
+    switch (kind) {
+      case 0: x = g.AnyFinite(); break;  // mostly huge
+      case 1: x = g.Sign(g.LogUniform(-70, 40)); break;
+      case 2: {  // near multiples of pi/2, up to 2^64 pi/2
+        uint64_t k = 1 + g.Bits() % (uint64_t{1} << (1 + g.Bits() % 63));
+        x = g.Sign(g.Near(HalfPiMultiple(k, tmp), 12));
+        break;
+      }
+      case 3: x = g.Sign(g.LogUniform(-16445, -30)); break;  // tiny, subnormal
+      case 4: x = g.Sign(g.LogUniform(-40, -28)); break;     // around the tiny cut-off
+      case 5: x = g.Uniform(-0x1p30, 0x1p30); break;
+      case 6: x = g.Sign(g.Near(Decimal("0.785"), 40)); break;
+      default: x = g.Uniform(-100, 100); break;
+    }
+  } else if (f == "asin") {  // asin, acos: [-1, 1] and a little outside
+    switch (kind) {
+      case 0: x = g.AnyFinite(); break;
+      case 1: x = g.Uniform(-1, 1); break;
+      case 2: x = g.Sign(g.Near(1.0, 40)); break;
+      case 3: x = g.Sign(g.LogUniform(-16445, -30)); break;
+      case 4: x = g.Sign(g.LogUniform(-70, -1)); break;
+      case 5: x = g.Sign(g.Near((g.Bits() % 257) / Extended(256) + Extended(1) / 512, 30)); break;
+      case 6: x = g.Sign(1 - g.LogUniform(-64, -2)); break;
+      default: x = g.Sign(g.Near(0.5, 30)); break;
+    }
+  } else if (f == "arcsec") {  // arcsec, arccsc: |y| >= 1, the reciprocals of asin's
+    switch (kind) {
+      case 0: x = g.AnyFinite(); break;
+      case 1: x = g.Sign(g.LogUniform(0, 70)); break;
+      case 2: x = g.Sign(g.Near(1.0, 40)); break;
+      case 3: x = g.Sign(g.LogUniform(30, 16383)); break;
+      case 4: x = g.Sign(1 / g.Uniform(0, 1)); break;
+      case 5: x = g.Sign(1 / g.Near((g.Bits() % 257) / Extended(256) + Extended(1) / 512, 30)); break;
+      case 6: x = g.Sign(1 / (1 - g.LogUniform(-64, -2))); break;
+      default: x = g.Uniform(-1.5, 1.5); break;
+    }
+  } else {  // atan
+    switch (kind) {
+      case 0: x = g.AnyFinite(); break;
+      case 1: x = g.Sign(g.LogUniform(-70, 90)); break;
+      case 2: x = g.Sign(g.Near(1.0, 40)); break;
+      case 3: x = g.Sign(g.LogUniform(-16445, -30)); break;
+      case 4: x = g.Sign(g.LogUniform(70, 16383)); break;  // huge
+      case 5: x = g.Sign(g.Near((g.Bits() % 257) / Extended(256) + Extended(1) / 512, 30)); break;
+      case 6: x = g.Sign(1 / g.Near((g.Bits() % 257) / Extended(256) + Extended(1) / 512, 30)); break;
+      default: x = g.Uniform(-100, 100); break;
+    }
+  }
+  return x;
+}
+
+// The arguments for one function: the special values, then the mixture.
 std::vector<Extended> Arguments(const std::string& f, size_t count, uint64_t seed) {
   Generator g(seed);
   mpfr_t tmp;
   mpfr_init2(tmp, 256);
   std::vector<Extended> xs = Specials();
   xs.reserve(count + xs.size());
-  while (xs.size() < count) {
-    unsigned kind = static_cast<unsigned>(g.Bits() % 8);
-    Extended x = 0;
-    if (f == "exp") {
-      switch (kind) {
-        case 0: x = g.AnyFinite(); break;
-        case 1: x = g.Uniform(-11400, 11400); break;
-        case 2: x = g.Sign(g.LogUniform(-80, 14)); break;
-        case 3: x = g.Sign(g.LogUniform(-16445, -60)); break;  // tiny, subnormal
-        case 4: x = g.Uniform(11354, 11357); break;           // near overflow
-        case 5: x = g.Uniform(-11360, -11353); break;         // near the normal range's end
-        case 6: {  // near multiples of ln2/64
-          Extended k = floor(g.Uniform(-1048000, 1048000));
-          static const Extended ln2 = Decimal("0.693147180559945309417232121458176568");
-          x = g.Near(k * ln2 / 64, 20);
-          break;
-        }
-        default: x = g.Uniform(-50, 50); break;
-      }
-    } else if (f == "ln") {
-      switch (kind) {
-        case 0: x = fabs(g.AnyFinite()); break;
-        case 1: x = g.Near(1.0, 40); break;                    // within 2^40 ulps of 1
-        case 2: x = 1 + g.Sign(g.LogUniform(-64, -1)); break;  // near 1
-        case 3: x = g.LogUniform(-16445, -16383); break;        // subnormal
-        case 4: x = g.Near(kMaxFinite, 40); break;                // near the largest
-        case 5: x = g.LogUniform(-200, 200); break;
-        case 6: x = g.Near(Extended(0.75) + Extended(g.Bits() % 193) / 256 + Extended(1) / 512, 30) * PowerOfTwo(static_cast<int>(g.Bits() % 64) - 32); break;
-        default: x = g.Uniform(0, 100); break;
-      }
-      if (!(x > 0)) x = 1;
-    } else if (f == "sin" || f == "cos") {
-      switch (kind) {
-        case 0: x = g.AnyFinite(); break;  // mostly huge
-        case 1: x = g.Sign(g.LogUniform(-70, 40)); break;
-        case 2: {  // near multiples of pi/2, up to 2^64 pi/2
-          uint64_t k = 1 + g.Bits() % (uint64_t{1} << (1 + g.Bits() % 63));
-          x = g.Sign(g.Near(HalfPiMultiple(k, tmp), 12));
-          break;
-        }
-        case 3: x = g.Sign(g.LogUniform(-16445, -30)); break;  // tiny, subnormal
-        case 4: x = g.Sign(g.LogUniform(-40, -28)); break;     // around the tiny cut-off
-        case 5: x = g.Uniform(-0x1p30, 0x1p30); break;
-        case 6: x = g.Sign(g.Near(Decimal("0.785"), 40)); break;
-        default: x = g.Uniform(-100, 100); break;
-      }
-    } else {  // atan
-      switch (kind) {
-        case 0: x = g.AnyFinite(); break;
-        case 1: x = g.Sign(g.LogUniform(-70, 90)); break;
-        case 2: x = g.Sign(g.Near(1.0, 40)); break;
-        case 3: x = g.Sign(g.LogUniform(-16445, -30)); break;
-        case 4: x = g.Sign(g.LogUniform(70, 16383)); break;  // huge
-        case 5: x = g.Sign(g.Near((g.Bits() % 257) / Extended(256) + Extended(1) / 512, 30)); break;
-        case 6: x = g.Sign(1 / g.Near((g.Bits() % 257) / Extended(256) + Extended(1) / 512, 30)); break;
-        default: x = g.Uniform(-100, 100); break;
-      }
-    }
-    xs.push_back(x);
-  }
+  while (xs.size() < count) xs.push_back(NextArgument(f, g, tmp));
   mpfr_clear(tmp);
   return xs;
 }
@@ -242,7 +274,7 @@ double MedianNs(Extended (*fn)(Extended), const std::vector<Extended>& xs) {
   std::vector<double> empty, per_call;
   empty.reserve(xs.size());
   per_call.reserve(xs.size());
-  volatile Extended sink = 0;
+  volatile uint64_t sink = 0;  // the results' bits, so that no call is dropped
   for (size_t i = 0; i < xs.size(); ++i) {
     auto t0 = Clock::now();
     auto t1 = Clock::now();
@@ -252,11 +284,110 @@ double MedianNs(Extended (*fn)(Extended), const std::vector<Extended>& xs) {
     auto t0 = Clock::now();
     Extended v = fn(x);
     auto t1 = Clock::now();
-    sink = v;
+    sink = sink ^ SignificandOf(v);
     per_call.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
   }
   (void)sink;
   return median(per_call) - median(empty);
+}
+
+// teku's own functions (operations/kernel/kernel.h), called directly, each
+// against the path the mpfr build takes for the same value (MPFR alone, or
+// the MPFR computation of the exact value), with the argument family it is
+// drawn from.
+struct KernelFunction {
+  const char* name;
+  const char* family;
+  Extended (*kernel)(Extended);
+  Extended (*mpfr)(Extended);
+};
+
+template <Exact f>
+Extended ExactByMpfr(Extended y) {
+  return by_mpfr::ExactValue(f, y);
+}
+
+const KernelFunction kKernelFunctions[] = {
+    {"kernel-exp", "exp", KernelExp, reference::ExpMpfr},
+    {"kernel-ln", "ln", KernelLn, reference::LnMpfr},
+    {"kernel-log10", "ln", KernelLog10, ExactByMpfr<Exact::kLog10>},
+    {"kernel-sin", "sin", KernelSin, reference::SinMpfr},
+    {"kernel-cos", "sin", KernelCos, reference::CosMpfr},
+    {"kernel-tan", "sin", KernelTan, ExactByMpfr<Exact::kTan>},
+    {"kernel-sec", "sin", KernelSec, ExactByMpfr<Exact::kSec>},
+    {"kernel-csc", "sin", KernelCsc, ExactByMpfr<Exact::kCsc>},
+    {"kernel-cot", "sin", KernelCot, ExactByMpfr<Exact::kCot>},
+    {"kernel-atan", "atan", KernelAtan, reference::AtanMpfr},
+    {"kernel-asin", "asin", KernelAsin, ExactByMpfr<Exact::kAsin>},
+    {"kernel-acos", "asin", KernelAcos, ExactByMpfr<Exact::kAcos>},
+    {"kernel-arcsec", "arcsec", KernelArcsec, ExactByMpfr<Exact::kArcsec>},
+    {"kernel-arccsc", "arcsec", KernelArccsc, ExactByMpfr<Exact::kArccsc>},
+};
+
+// The special values, then COUNT arguments drawn one at a time (so that
+// 10^8 of them take no memory).
+int VerifyKernel(const KernelFunction& fn, size_t count, uint64_t seed) {
+  Generator g(seed);
+  mpfr_t tmp;
+  mpfr_init2(tmp, 256);
+  const std::vector<Extended> specials = Specials();
+  uint64_t differences = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Extended x = i < specials.size() ? specials[i] : NextArgument(fn.family, g, tmp);
+    const Extended got = fn.kernel(x), want = fn.mpfr(x);
+    if (!Same(got, want) && ++differences <= 20)
+      std::printf("DIFFERENCE %s(%s): got %s, MPFR %s\n", fn.name, Hex(x).c_str(), Hex(got).c_str(),
+                  Hex(want).c_str());
+  }
+  mpfr_clear(tmp);
+  std::printf("%s arguments %zu  differences %" PRIu64 "\n", fn.name, count, differences);
+  return differences == 0 ? 0 : 1;
+}
+
+// The two-operand functions x^y, x^(1/y) and ln x / ln y against the mpfr
+// build's path: x from the logarithm's family (and now and then its
+// negative, whole), y small and whole, halves, fractional, huge and tiny,
+// and for the power such that the result lies near the range's ends.
+struct KernelFunction2 {
+  const char* name;
+  Extended (*kernel)(Extended, Extended);
+  Exact exact;
+};
+
+const KernelFunction2 kKernelFunctions2[] = {
+    {"kernel-pow", KernelPow, Exact::kPow},
+    {"kernel-root", KernelRoot, Exact::kRoot},
+    {"kernel-logbase", KernelLogBase, Exact::kLogBase},
+};
+
+int VerifyKernel2(const KernelFunction2& fn, size_t count, uint64_t seed) {
+  Generator g(seed);
+  mpfr_t tmp;
+  mpfr_init2(tmp, 256);
+  uint64_t differences = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Extended x = NextArgument("ln", g, tmp), y;
+    switch (g.Bits() % 6) {
+      case 0: y = Extended(static_cast<int64_t>(g.Bits() % 129) - 64); break;
+      case 1: y = g.Uniform(-100, 100); break;
+      case 2: y = g.AnyFinite(); break;
+      case 3: y = g.Sign(g.LogUniform(-70, 14)); break;
+      case 4: y = Extended(static_cast<int64_t>(g.Bits() % 33) - 16) / 2; break;  // halves
+      default:
+        y = fn.exact == Exact::kLogBase ? NextArgument("ln", g, tmp)
+                                        : g.Uniform(-11400, 11400) / fabs(reference::LnMpfr(x));
+        if (fn.exact == Exact::kRoot) y = 1 / y;  // x^(1/y) near the range's ends
+        break;
+    }
+    if (g.Bits() % 8 == 0) x = -floor(x);
+    const Extended got = fn.kernel(x, y), want = by_mpfr::ExactValue(fn.exact, x, y);
+    if (!Same(got, want) && ++differences <= 20)
+      std::printf("DIFFERENCE %s(%s, %s): got %s, MPFR %s\n", fn.name, Hex(x).c_str(), Hex(y).c_str(),
+                  Hex(got).c_str(), Hex(want).c_str());
+  }
+  mpfr_clear(tmp);
+  std::printf("%s arguments %zu  differences %" PRIu64 "\n", fn.name, count, differences);
+  return differences == 0 ? 0 : 1;
 }
 
 // The decimal conversion's judge: the whole text converted by MPFR at 64
@@ -408,6 +539,10 @@ int Main(int argc, char** argv) {
   uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20240601;
   const bool timing = !(argc > 4 && std::strcmp(argv[4], "notime") == 0);
   if (name == "decimal") return VerifyDecimal(count, seed);
+  for (const KernelFunction2& k : kKernelFunctions2)
+    if (name == k.name) return VerifyKernel2(k, count, seed);
+  for (const KernelFunction& k : kKernelFunctions)
+    if (name == k.name) return VerifyKernel(k, count, seed);
   if (name == "mean") return VerifyMean(count, seed);
   const Function* fn = nullptr;
   for (const Function& f : kFunctions)
