@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
       w.Row();
     }
     w.EndArray();
-    w.BeginArray("kInverseFactorial", 41, "1/k!, k = 0 .. 40");
+    w.BeginArray("kInverseFactorial", 65, "1/k!, k = 0 .. 64");
     mpfr_set_ui(w.v, 1, MPFR_RNDN);
-    for (int k = 0; k <= 40; ++k) {
+    for (int k = 0; k <= 64; ++k) {
       if (k > 0) mpfr_div_ui(w.v, w.v, k, MPFR_RNDN);
       w.Row();
     }

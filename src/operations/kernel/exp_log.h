@@ -103,7 +103,7 @@ constexpr ExpValue<N> ExpFixed(const Limbs<N>& t, Extended t_near, uint64_t err_
     ++err_r;
   }
   constexpr int kTerms = TermsFor(64 * (N - 1), 12, true) - TEKU_KERNEL_BREAK_BOUND;
-  static_assert(kTerms <= 40, "kInverseFactorial has 41 rows");
+  static_assert(kTerms <= 64, "kInverseFactorial has 65 rows");
   Limbs<N> p = Table<N>(kInverseFactorial[kTerms]);
   for (int i = kTerms - 1; i >= 0; --i) {
     p = MulFixed(p, r);
