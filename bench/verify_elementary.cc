@@ -12,7 +12,8 @@
 // (kernel-exp, kernel-ln, kernel-log10, kernel-pow, kernel-root,
 // kernel-logbase, kernel-sin, kernel-cos,
 // kernel-tan, kernel-sec, kernel-csc, kernel-cot, kernel-atan, kernel-asin,
-// kernel-acos, kernel-arcsec, kernel-arccsc), each against the path the
+// kernel-acos, kernel-arcsec, kernel-arccsc, kernel-sinh, kernel-cosh,
+// kernel-tanh, kernel-coth, kernel-sech, kernel-csch), each against the path the
 // mpfr build takes; notime leaves out the timing. Exit status 0 when there is no difference and no bound is
 // violated.
 #include <mpfr.h>
@@ -223,6 +224,17 @@ Extended NextArgument(const std::string& f, Generator& g, mpfr_ptr tmp) {
       case 6: x = g.Sign(1 / (1 - g.LogUniform(-64, -2))); break;
       default: x = g.Uniform(-1.5, 1.5); break;
     }
+  } else if (f == "sinh") {  // the hyperbolic functions: every size, the ends of the range
+    switch (kind) {
+      case 0: x = g.AnyFinite(); break;
+      case 1: x = g.Sign(g.LogUniform(-70, 14)); break;
+      case 2: x = g.Uniform(-11400, 11400); break;
+      case 3: x = g.Sign(g.LogUniform(-16445, -30)); break;
+      case 4: x = g.Sign(g.Uniform(11354, 11358)); break;  // near overflow
+      case 5: x = g.Sign(g.LogUniform(-40, -1)); break;
+      case 6: x = g.Sign(g.Uniform(20, 46)); break;        // where e^-x stops mattering
+      default: x = g.Uniform(-50, 50); break;
+    }
   } else {  // atan
     switch (kind) {
       case 0: x = g.AnyFinite(); break;
@@ -322,6 +334,12 @@ const KernelFunction kKernelFunctions[] = {
     {"kernel-acos", "asin", KernelAcos, ExactByMpfr<Exact::kAcos>},
     {"kernel-arcsec", "arcsec", KernelArcsec, ExactByMpfr<Exact::kArcsec>},
     {"kernel-arccsc", "arcsec", KernelArccsc, ExactByMpfr<Exact::kArccsc>},
+    {"kernel-sinh", "sinh", KernelSinh, ExactByMpfr<Exact::kSinh>},
+    {"kernel-cosh", "sinh", KernelCosh, ExactByMpfr<Exact::kCosh>},
+    {"kernel-tanh", "sinh", KernelTanh, ExactByMpfr<Exact::kTanh>},
+    {"kernel-coth", "sinh", KernelCoth, ExactByMpfr<Exact::kCoth>},
+    {"kernel-sech", "sinh", KernelSech, ExactByMpfr<Exact::kSech>},
+    {"kernel-csch", "sinh", KernelCsch, ExactByMpfr<Exact::kCsch>},
 };
 
 // The special values, then COUNT arguments drawn one at a time (so that

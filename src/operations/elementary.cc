@@ -22,12 +22,16 @@ constexpr bool kKernel = !TEKU_FUNCTIONS_MPFR;
 constexpr bool kOwnDecimal = kKernel;
 constexpr bool kOwnExactSum = kKernel;
 constexpr bool kOwnExpLog = kKernel;   // exp, ln, log10
-constexpr bool kOwnPow = false;        // the power, the root, the logarithm to a base
-constexpr bool kOwnHyperbolic = false;
+constexpr bool kOwnPow = false;        // the power x^y
+constexpr bool kOwnRoot = false;       // x^(1/y)
+constexpr bool kOwnLogBase = false;    // ln x / ln y
+constexpr bool kOwnHyperbolic = false;         // sinh, cosh, tanh, coth, sech, csch
+constexpr bool kOwnInverseHyperbolic = false;  // their inverses
 constexpr bool kOwnBinomial = false;
 constexpr bool kOwnTrig = false;       // sin, cos, atan and the rest of the family
 constexpr bool kOwnAll =
-    kOwnDecimal && kOwnExactSum && kOwnExpLog && kOwnPow && kOwnHyperbolic && kOwnBinomial && kOwnTrig;
+    kOwnDecimal && kOwnExactSum && kOwnExpLog && kOwnPow && kOwnRoot && kOwnLogBase && kOwnHyperbolic &&
+    kOwnInverseHyperbolic && kOwnBinomial && kOwnTrig;
 static_assert(!TEKU_KERNEL_COMPLETE || kOwnAll || !kKernel,
               "operations/functions.h says the kernel is complete: every family must be the kernel's");
 
@@ -40,10 +44,18 @@ Extended Sqrt(Extended x) {
   return sqrt(x);
 }
 
-// The trigonometric kernel is wired here when it lands (kOwnTrig).
-Extended Sin(Extended x) { return by_mpfr::Sin(x); }
-Extended Cos(Extended x) { return by_mpfr::Cos(x); }
-Extended Atan(Extended x) { return by_mpfr::Atan(x); }
+Extended Sin(Extended x) {
+  if constexpr (kOwnTrig) return KernelSin(x);
+  else return by_mpfr::Sin(x);
+}
+Extended Cos(Extended x) {
+  if constexpr (kOwnTrig) return KernelCos(x);
+  else return by_mpfr::Cos(x);
+}
+Extended Atan(Extended x) {
+  if constexpr (kOwnTrig) return KernelAtan(x);
+  else return by_mpfr::Atan(x);
+}
 Extended Ln(Extended x) {
   if constexpr (kOwnExpLog) return KernelLn(x);
   else return by_mpfr::Ln(x);
@@ -72,6 +84,19 @@ Extended ExactValue(Exact f, Extended y) {
       default: break;
     }
   }
+  if constexpr (kOwnTrig) {
+    switch (f) {
+      case Exact::kTan: return KernelTan(y);
+      case Exact::kSec: return KernelSec(y);
+      case Exact::kCsc: return KernelCsc(y);
+      case Exact::kCot: return KernelCot(y);
+      case Exact::kAsin: return KernelAsin(y);
+      case Exact::kAcos: return KernelAcos(y);
+      case Exact::kArcsec: return KernelArcsec(y);
+      case Exact::kArccsc: return KernelArccsc(y);
+      default: break;
+    }
+  }
   if constexpr (kOwnHyperbolic) {
     switch (f) {
       case Exact::kSinh: return KernelSinh(y);
@@ -80,6 +105,11 @@ Extended ExactValue(Exact f, Extended y) {
       case Exact::kCoth: return KernelCoth(y);
       case Exact::kSech: return KernelSech(y);
       case Exact::kCsch: return KernelCsch(y);
+      default: break;
+    }
+  }
+  if constexpr (kOwnInverseHyperbolic) {
+    switch (f) {
       case Exact::kAsinh: return KernelAsinh(y);
       case Exact::kAcosh: return KernelAcosh(y);
       case Exact::kAtanh: return KernelAtanh(y);
@@ -95,12 +125,13 @@ Extended ExactValue(Exact f, Extended y) {
 
 Extended ExactValue(Exact f, Extended x, Extended y) {
   if constexpr (kOwnPow) {
-    switch (f) {
-      case Exact::kPow: return KernelPow(x, y);
-      case Exact::kRoot: return KernelRoot(x, y);
-      case Exact::kLogBase: return KernelLogBase(x, y);
-      default: break;
-    }
+    if (f == Exact::kPow) return KernelPow(x, y);
+  }
+  if constexpr (kOwnRoot) {
+    if (f == Exact::kRoot) return KernelRoot(x, y);
+  }
+  if constexpr (kOwnLogBase) {
+    if (f == Exact::kLogBase) return KernelLogBase(x, y);
   }
   if constexpr (kOwnBinomial) {
     if (f == Exact::kBinomial) return KernelBinomial(x, y);
