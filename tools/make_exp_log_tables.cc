@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
       w.Row();
     }
     w.EndArray();
-    w.BeginArray("kInverse", 50, "1/k, k = 0 .. 49 (the first row unused)");
-    for (int k = 0; k < 50; ++k) {
+    w.BeginArray("kInverse", 81, "1/k, k = 0 .. 80 (the first row unused)");
+    for (int k = 0; k <= 80; ++k) {
       if (k == 0)
         mpfr_set_zero(w.v, 1);
       else

@@ -138,6 +138,9 @@ struct LnValue {
 // 2.001 ulps, z q within 1 + 2.001 z < 1.001 ulps. The sum: 1.001 + 2 <
 // 4 ulps, plus |e| ulps from ln 2 cut to N words times |e|.
 template <int N>
+constexpr LnValue<N> LnOfFixed(const Limbs<N>& y, int64_t e, bool y_exact, uint64_t err_y);
+
+template <int N>
 constexpr LnValue<N> LnFixed(Extended x) {
   static_assert(N >= 3, "the reduction is exact only with 94 fraction bits or more");
   const int field = ExponentField(x);
@@ -153,7 +156,16 @@ constexpr LnValue<N> LnFixed(Extended x) {
   Limbs<N> y{};
   y.w[0] = 1;
   y.w[1] = m << 1;
-  const int i1 = static_cast<int>((m >> 56) & 127);
+  return LnOfFixed<N>(y, e, true, 0);
+}
+
+// ln(y 2^e) for y in [1, 2) in fixed point, within err_y ulps (a relative
+// error of at most err_y ulps too, y >= 1, which ln carries over as an
+// absolute one). When y has more than 63 fraction bits (not y_exact) the
+// two reduction products are truncated, 1 ulp each: 2 ulps more.
+template <int N>
+constexpr LnValue<N> LnOfFixed(const Limbs<N>& y, int64_t e, bool y_exact, uint64_t err_y) {
+  const int i1 = static_cast<int>(y.w[1] >> 57);
   const uint64_t c1 = ((uint64_t{1} << 16) + 128 + i1 - 1) / (128 + i1);
   Limbs<N> y2 = ShiftRight(MulFixedByWord(y, c1), 9);
   const int i2 = static_cast<int>(y2.w[1] >> 51);  // y2 - 1 < 2^-6: below 128
@@ -162,7 +174,7 @@ constexpr LnValue<N> LnFixed(Extended x) {
   Limbs<N> z = ShiftRight(MulFixedByWord(y2, c2), 22);
   z.w[0] = 0;  // y c1 c2 - 1
   constexpr int kTerms = TermsFor(64 * (N - 1), 12, false);
-  static_assert(kTerms <= 49, "kInverse has 50 rows");
+  static_assert(kTerms <= 80, "kInverse has 81 rows");
   Limbs<N> q = Table<N>(kInverse[kTerms]);
   for (int k = kTerms - 1; k >= 1; --k) {
     Limbs<N> c = Table<N>(kInverse[k]);
@@ -172,7 +184,7 @@ constexpr LnValue<N> LnFixed(Extended x) {
   Limbs<N> v = MulFixed(z, q);
   AddTo(v, Table<N>(kMinusLnC1[i1]));
   AddTo(v, Table<N>(kMinusLnC2[i2]));
-  uint64_t err = 4;
+  uint64_t err = 4 + err_y + (y_exact ? 0 : 2);
   if (e != 0) {
     uint64_t mag = static_cast<uint64_t>(e < 0 ? -e : e);
     Limbs<N> el = MulFixedByWord(Table<N>(kLn2), mag);

@@ -137,6 +137,93 @@ constexpr Scaled<N> ExpOf(Extended t) {
   return Normalize(r);
 }
 
+// a + b of non-negative normalized values in either order, normalized.
+template <int N>
+constexpr Scaled<N> Sum(const Scaled<N>& a, const Scaled<N>& b) {
+  return Normalize(a.e >= b.e ? AddAligned(a, b, false) : AddAligned(b, a, false));
+}
+
+// 1 exactly.
+template <int N>
+constexpr Scaled<N> One() {
+  Scaled<N> v;
+  v.m.w[0] = 1;
+  return v;
+}
+
+// A fixed-point value of N words (one integer word), nonzero, within err
+// ulps, normalized.
+template <int N>
+constexpr Scaled<N> FromFixed(const Limbs<N>& m, uint64_t err) {
+  Scaled<N> v;
+  v.m = m;
+  v.err = err;
+  return Normalize(v);
+}
+
+// sqrt of a normalized value: m 2^e with e made even (m in [1, 4)), y =
+// 1/sqrt(m) by Newton's iteration y' = y (3 - m y^2) / 2 from the Extended
+// 1/sqrt(m) (relative error below 2^-62; each step leaves 1.5 e^2, so
+// 2b - 1 bits from b, and truncations of a few ulps that the next step
+// corrects), then sqrt(m) = m y: the last step's truncations, below 4
+// ulps in y, times m < 4, and the input's relative error halved.
+template <int N>
+constexpr Scaled<N> Sqrt(const Scaled<N>& v) {
+  Limbs<N> m = v.m;
+  int64_t e = v.e;
+  uint64_t err = v.err;
+  if (e & 1) {
+    m = ShiftLeft(m, 1);
+    e -= 1;
+    err = CapShift(err, 1);
+  }
+  const Extended me = RoundToExtended(false, 64, m);
+  Limbs<N> y = FixedFromExtended<N>(Extended(1) / sqrt(me));
+  for (int bits = 61; bits < 64 * (N - 1) + 2; bits = 2 * bits - 1) {
+    Limbs<N> myy = MulFixed(m, MulFixed(y, y));
+    Limbs<N> three{};
+    three.w[0] = 3;
+    SubFrom(three, myy);
+    y = ShiftRight(MulFixed(y, three), 1);
+  }
+  Scaled<N> r;
+  r.m = MulFixed(m, y);
+  r.e = e / 2;
+  r.err = CapAdd(err / 2 + 1, 16);
+  return Normalize(r);
+}
+
+// ln of a positive normalized value (LnOfFixed), in two's complement.
+template <int N>
+constexpr LnValue<N> LnOf(const Scaled<N>& v) {
+  return LnOfFixed<N>(v.m, v.e, false, v.err);
+}
+
+// atanh u = u Q(u^2), Q = sum of z^n / (2n + 1), for |u| < 2^-8 (z <
+// 2^-16), normalized u: z within 2 ulps as a fixed-point value, Q by
+// Horner to the term after which the rest is below 1/4 ulp (truncations
+// and coefficients, the carried error shrinking by z: 4 ulps, and z's 2
+// ulps times dQ/dz < 1/2), then the product.
+template <int N>
+constexpr Scaled<N> AtanhSeries(const Scaled<N>& u) {
+  Scaled<N> zs = Mul(u, u);
+  const int64_t shift = -zs.e;  // >= 16
+  Limbs<N> z = shift >= 64 * N ? Limbs<N>{} : ShiftRight(zs.m, static_cast<int>(shift));
+  constexpr int kTerms = TermsFor(64 * (N - 1), 16, false);
+  static_assert(2 * kTerms + 1 <= 80, "kInverse has 81 rows");
+  Limbs<N> q = Table<N>(kInverse[2 * kTerms + 1]);
+  for (int n = kTerms - 1; n >= 0; --n) {
+    q = MulFixed(q, z);
+    AddTo(q, Table<N>(kInverse[2 * n + 1]));
+  }
+  Scaled<N> qs;
+  qs.m = q;
+  qs.err = 6;
+  Scaled<N> r = Normalize(Mul(u, qs));
+  r.negative = u.negative;
+  return r;
+}
+
 }  // namespace teku::kernel
 
 #endif  // TEKU_OPERATIONS_KERNEL_SCALED_H_

@@ -51,5 +51,47 @@ TEST(KernelHyperbolic, EveryBinade) {
   }
 }
 
+// The inverses; asech, acsch and acoth against MPFR's acosh, asinh and
+// atanh of the exact reciprocal (2000 bits), rounded once.
+struct Inverse {
+  const char* name;
+  Extended (*kernel)(Extended);
+  judge::Unary mpfr;
+  bool of_reciprocal;
+};
+
+const Inverse kInverses[] = {
+    {"asinh", KernelAsinh, mpfr_asinh, false}, {"acosh", KernelAcosh, mpfr_acosh, false},
+    {"atanh", KernelAtanh, mpfr_atanh, false}, {"asech", KernelAsech, mpfr_acosh, true},
+    {"acsch", KernelAcsch, mpfr_asinh, true},  {"acoth", KernelAcoth, mpfr_atanh, true},
+};
+
+void ExpectInverses(Extended x) {
+  for (const Inverse& f : kInverses) {
+    Extended got = f.kernel(x);
+    Extended want = f.of_reciprocal ? judge::OfReciprocal(f.mpfr, x) : judge::Round(f.mpfr, x);
+    EXPECT_TRUE(Same(got, want)) << f.name << "(" << Hex(x) << "): kernel " << Hex(got) << ", MPFR " << Hex(want);
+  }
+}
+
+TEST(KernelInverseHyperbolic, SpecialValuesAndDomainEnds) {
+  const Extended values[] = {0.0,     kInfinity, kQuietNaN, kMinSubnormal, kMinNormal, 0x1p-32, 0x1p-8,
+                             0x1p8,   0.5,       1.0,       2.0,           kMaxFinite, PowerOfTwo(-16382) * 3};
+  for (Extended v : values) {
+    for (Extended x : {v, -v, NextAfter(v, kInfinity), NextAfter(v, -kInfinity), -NextAfter(v, kInfinity)})
+      ExpectInverses(x);
+  }
+}
+
+TEST(KernelInverseHyperbolic, EveryBinadeAndNearOne) {
+  judge::Draw d(12);
+  for (int e = -16445; e <= 16383; e += (e < -100 || e > 100 ? 61 : 1))
+    for (int i = 0; i < (e < -100 || e > 100 ? 2 : 12); ++i) ExpectInverses(d.Signed(d.InBinade(e)));
+  for (int i = 0; i < 1500; ++i) {
+    ExpectInverses(d.Signed(d.Near(1.0, 24)));
+    ExpectInverses(d.Uniform(-3, 3));
+  }
+}
+
 }  // namespace
 }  // namespace teku

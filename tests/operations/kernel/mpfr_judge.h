@@ -97,6 +97,14 @@ inline Extended LogBase(Extended x, Extended y) {
   });
 }
 
+// f(1/y), the reciprocal exact (2000 bits), rounded once.
+inline Extended OfReciprocal(Unary f, Extended y) {
+  return Wide(y, y, [f](mpfr_ptr r, mpfr_ptr a, mpfr_ptr, mpfr_ptr) {
+    mpfr_ui_div(r, 1, a, MPFR_RNDN);
+    f(r, r, MPFR_RNDN);
+  });
+}
+
 // Bit for bit (the sign of zero counts), any NaN equal to any NaN.
 inline bool Same(Extended a, Extended b) {
   if (isnan(a) || isnan(b)) return isnan(a) && isnan(b);
