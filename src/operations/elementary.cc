@@ -22,13 +22,13 @@ constexpr bool kKernel = !TEKU_FUNCTIONS_MPFR;
 constexpr bool kOwnDecimal = kKernel;
 constexpr bool kOwnExactSum = kKernel;
 constexpr bool kOwnExpLog = kKernel;   // exp, ln, log10
-constexpr bool kOwnPow = false;        // the power x^y
-constexpr bool kOwnRoot = false;       // x^(1/y)
-constexpr bool kOwnLogBase = false;    // ln x / ln y
+constexpr bool kOwnPow = kKernel;      // the power x^y
+constexpr bool kOwnRoot = false;       // x^(1/y): differs from MPFR for x next to 1, y tiny
+constexpr bool kOwnLogBase = kKernel;  // ln x / ln y
 constexpr bool kOwnHyperbolic = false;         // sinh, cosh, tanh, coth, sech, csch
 constexpr bool kOwnInverseHyperbolic = false;  // their inverses
 constexpr bool kOwnBinomial = false;
-constexpr bool kOwnTrig = false;       // sin, cos, atan and the rest of the family
+constexpr bool kOwnTrig = kKernel;     // sin, cos, atan and the rest of the family
 constexpr bool kOwnAll =
     kOwnDecimal && kOwnExactSum && kOwnExpLog && kOwnPow && kOwnRoot && kOwnLogBase && kOwnHyperbolic &&
     kOwnInverseHyperbolic && kOwnBinomial && kOwnTrig;
