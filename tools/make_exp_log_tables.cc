@@ -152,6 +152,40 @@ int main(int argc, char** argv) {
       w.Row();
     }
     w.EndArray();
+    // log-gamma: ln(2 pi) / 2, and the Stirling coefficients
+    // |B_2k| / (2k (2k - 1)) / 256^(2k - 1) for the series in 256 / z (B_2k
+    // = (-1)^(k+1) 2 (2k)! zeta(2k) / (2 pi)^2k; the signs alternate, + for
+    // k = 1).
+    mpfr_const_pi(w.v, MPFR_RNDN);
+    mpfr_mul_2ui(w.v, w.v, 1, MPFR_RNDN);
+    mpfr_log(w.v, w.v, MPFR_RNDN);
+    mpfr_div_2ui(w.v, w.v, 1, MPFR_RNDN);
+    w.Constant("kHalfLn2Pi", "ln(2 pi) / 2");
+    std::fprintf(out, "\n");
+    w.BeginArray("kStirling", 61,
+                 "|B_2k| / (2k (2k - 1) 256^(2k - 1)), k = 0 .. 60 (the first row unused)");
+    for (int k = 0; k <= 60; ++k) {
+      if (k == 0) {
+        mpfr_set_zero(w.v, 1);
+      } else {
+        mpfr_t t;
+        mpfr_init2(t, kPrecision);
+        mpfr_zeta_ui(w.v, 2 * k, MPFR_RNDN);
+        mpfr_fac_ui(t, 2 * k, MPFR_RNDN);
+        mpfr_mul(w.v, w.v, t, MPFR_RNDN);
+        mpfr_mul_2ui(w.v, w.v, 1, MPFR_RNDN);
+        mpfr_const_pi(t, MPFR_RNDN);
+        mpfr_mul_2ui(t, t, 1, MPFR_RNDN);
+        mpfr_pow_ui(t, t, 2 * k, MPFR_RNDN);
+        mpfr_div(w.v, w.v, t, MPFR_RNDN);  // |B_2k|
+        mpfr_div_ui(w.v, w.v, 2 * k, MPFR_RNDN);
+        mpfr_div_ui(w.v, w.v, 2 * k - 1, MPFR_RNDN);
+        mpfr_div_2ui(w.v, w.v, 8 * (2 * k - 1), MPFR_RNDN);
+        mpfr_clear(t);
+      }
+      w.Row();
+    }
+    w.EndArray();
   }
   std::fprintf(out, "}  // namespace teku::kernel\n\n#endif  // TEKU_OPERATIONS_KERNEL_EXP_LOG_TABLES_H_\n");
   return std::fclose(out) == 0 ? 0 : 1;
