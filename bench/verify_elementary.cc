@@ -13,7 +13,9 @@
 // kernel-logbase, kernel-sin, kernel-cos,
 // kernel-tan, kernel-sec, kernel-csc, kernel-cot, kernel-atan, kernel-asin,
 // kernel-acos, kernel-arcsec, kernel-arccsc, kernel-sinh, kernel-cosh,
-// kernel-tanh, kernel-coth, kernel-sech, kernel-csch), each against the path the
+// kernel-tanh, kernel-coth, kernel-sech, kernel-csch, kernel-asinh,
+// kernel-acosh, kernel-atanh, kernel-asech, kernel-acsch, kernel-acoth),
+// each against the path the
 // mpfr build takes; notime leaves out the timing. Exit status 0 when there is no difference and no bound is
 // violated.
 #include <mpfr.h>
@@ -340,6 +342,12 @@ const KernelFunction kKernelFunctions[] = {
     {"kernel-coth", "sinh", KernelCoth, ExactByMpfr<Exact::kCoth>},
     {"kernel-sech", "sinh", KernelSech, ExactByMpfr<Exact::kSech>},
     {"kernel-csch", "sinh", KernelCsch, ExactByMpfr<Exact::kCsch>},
+    {"kernel-asinh", "sinh", KernelAsinh, ExactByMpfr<Exact::kAsinh>},
+    {"kernel-acosh", "arcsec", KernelAcosh, ExactByMpfr<Exact::kAcosh>},
+    {"kernel-atanh", "asin", KernelAtanh, ExactByMpfr<Exact::kAtanh>},
+    {"kernel-asech", "asin", KernelAsech, ExactByMpfr<Exact::kAsech>},
+    {"kernel-acsch", "sinh", KernelAcsch, ExactByMpfr<Exact::kAcsch>},
+    {"kernel-acoth", "arcsec", KernelAcoth, ExactByMpfr<Exact::kAcoth>},
 };
 
 // The special values, then COUNT arguments drawn one at a time (so that
