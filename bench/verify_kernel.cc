@@ -9,7 +9,8 @@
 //
 //   verify_kernel FUNCTION [COUNT [SEED [THREADS]]]
 //
-// FUNCTION: exp, ln, log10, pow. Built by bench/verify_kernel.sh, with
+// FUNCTION: exp, ln, log10, pow, sinh, cosh, tanh, coth, sech, csch,
+// asinh, acosh, atanh, asech, acsch, acoth, root, logbase. Built by bench/verify_kernel.sh, with
 // the kernel's sources compiled in and TEKU_KERNEL_COUNT_PHASES set. Exit
 // status 0 when nothing differs and no bound is broken.
 #include <gmp.h>
@@ -283,6 +284,65 @@ void RunPow(uint64_t count, uint64_t seed, Totals* totals) {
   }
 }
 
+// The hyperbolic family, the root and the logarithm to a base, compared
+// with MPFR (asech, acsch and acoth as acosh, asinh and atanh of a
+// 2000-bit 1/y; the root and the base with 2000-bit values).
+struct Other {
+  const char* name;
+  Extended (*kernel1)(Extended);
+  Extended (*kernel2)(Extended, Extended);
+  judge::Unary mpfr;
+  bool reciprocal;
+};
+
+const Other kOthers[] = {
+    {"sinh", KernelSinh, nullptr, mpfr_sinh, false},   {"cosh", KernelCosh, nullptr, mpfr_cosh, false},
+    {"tanh", KernelTanh, nullptr, mpfr_tanh, false},   {"coth", KernelCoth, nullptr, mpfr_coth, false},
+    {"sech", KernelSech, nullptr, mpfr_sech, false},   {"csch", KernelCsch, nullptr, mpfr_csch, false},
+    {"asinh", KernelAsinh, nullptr, mpfr_asinh, false}, {"acosh", KernelAcosh, nullptr, mpfr_acosh, false},
+    {"atanh", KernelAtanh, nullptr, mpfr_atanh, false}, {"asech", KernelAsech, nullptr, mpfr_acosh, true},
+    {"acsch", KernelAcsch, nullptr, mpfr_asinh, true},  {"acoth", KernelAcoth, nullptr, mpfr_atanh, true},
+    {"root", nullptr, KernelRoot, nullptr, false},      {"logbase", nullptr, KernelLogBase, nullptr, false},
+};
+
+Extended HyperbolicArgument(Draw& d) {
+  switch (d.Bits() % 6) {
+    case 0: return d.Signed(d.InBinade(static_cast<int>(d.Bits() % 100) - 86));
+    case 1: return d.Uniform(-11405, 11405);
+    case 2: return d.Signed(d.InBinade(static_cast<int>(d.Bits() % 32828) - 16445));
+    case 3: return d.Signed(d.Near(1.0, 20));
+    case 4: return d.Uniform(-3, 3);
+    default: return d.Signed(d.Near(PowerOfTwo(static_cast<int>(d.Bits() % 2) ? -8 : 8), 16));
+  }
+}
+
+void RunOther(const Other* f, uint64_t count, uint64_t seed, Totals* totals) {
+  Draw d(seed);
+  for (uint64_t i = 0; i < count; ++i) {
+    Extended x, y = 0, got, want;
+    if (f->kernel1) {
+      x = HyperbolicArgument(d);
+      got = f->kernel1(x);
+      want = f->reciprocal ? judge::OfReciprocal(f->mpfr, x) : judge::Round(f->mpfr, x);
+    } else {
+      PowArguments(d, &x, &y);
+      if (f->kernel2 == KernelLogBase) y = fabs(y);
+      got = f->kernel2(x, y);
+      want = f->kernel2 == KernelRoot ? judge::Root(x, y) : judge::LogBase(x, y);
+    }
+    totals->digest += Mix(SignExponentOf(x), SignificandOf(x) ^ SignificandOf(y), SignExponentOf(got), SignificandOf(got));
+    if (!Same(got, want)) {
+      uint64_t n = ++totals->differences;
+      if (n <= 20) {
+        std::lock_guard<std::mutex> lock(totals->print);
+        std::printf("DIFFERENCE %s(%s, %s): kernel %s, MPFR %s\n", f->name, Hex(x).c_str(), Hex(y).c_str(),
+                    Hex(got).c_str(), Hex(want).c_str());
+      }
+    }
+    ++totals->arguments;
+  }
+}
+
 int Main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s exp|ln|log10|pow [COUNT [SEED [THREADS]]]\n", argv[0]);
@@ -302,8 +362,25 @@ int Main(int argc, char** argv) {
   else if (name == "pow")
     f = Fn::kPow;
   else {
-    std::fprintf(stderr, "unknown function %s\n", name.c_str());
-    return 2;
+    const Other* other = nullptr;
+    for (const Other& o : kOthers)
+      if (name == o.name) other = &o;
+    if (!other) {
+      std::fprintf(stderr, "unknown function %s\n", name.c_str());
+      return 2;
+    }
+    Totals totals;
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back(RunOther, other, count / threads + (t < count % threads ? 1 : 0), seed * 1000 + t, &totals);
+    for (std::thread& t : pool) t.join();
+    auto& c = kernel::phase_counts[static_cast<int>(other->kernel1 ? kernel::Counted::kHyperbolic : kernel::Counted::kPow)];
+    std::printf("%s arguments %" PRIu64 " differences %" PRIu64 "  phases: direct %" PRIu64 " fast %" PRIu64
+                " accurate %" PRIu64 " last %" PRIu64 " unproved %" PRIu64 "  digest %016" PRIx64 "\n",
+                name.c_str(), totals.arguments.load(), totals.differences.load(), c[kernel::kDirect].load(),
+                c[kernel::kFast].load(), c[kernel::kAccurate].load(), c[kernel::kLast].load(),
+                c[kernel::kUnproved].load(), totals.digest.load());
+    return totals.differences == 0 ? 0 : 1;
   }
   Totals totals;
   std::vector<std::thread> pool;

@@ -25,6 +25,8 @@ g++ -std=c++20 -O2 -Wall -Wextra -ffp-contract=off -fno-fast-math -pthread \
   -DTEKU_KERNEL_BREAK_BOUND=${VERIFY_KERNEL_BREAK:-0} \
   -I"$root/src" -I"$root/tests" \
   "$root/bench/verify_kernel.cc" "$root"/src/operations/kernel/exp_log.cc "$root"/src/operations/kernel/pow.cc \
+  "$root"/src/operations/kernel/hyperbolic.cc "$root"/src/operations/kernel/inverse_hyperbolic.cc \
+  "$root"/src/operations/kernel/binomial.cc \
   -o "$bin" -lmpfr -lgmp
 status=0
 for f in $functions; do
