@@ -14,10 +14,12 @@
 // kernel-tan, kernel-sec, kernel-csc, kernel-cot, kernel-atan, kernel-asin,
 // kernel-acos, kernel-arcsec, kernel-arccsc, kernel-sinh, kernel-cosh,
 // kernel-tanh, kernel-coth, kernel-sech, kernel-csch, kernel-asinh,
-// kernel-acosh, kernel-atanh, kernel-asech, kernel-acsch, kernel-acoth),
+// kernel-acosh, kernel-atanh, kernel-asech, kernel-acsch, kernel-acoth,
+// kernel-binomial),
 // each against the path the
 // mpfr build takes; notime leaves out the timing. Exit status 0 when there is no difference and no bound is
 // violated.
+#include <gmp.h>
 #include <mpfr.h>
 
 #include <algorithm>
@@ -416,6 +418,57 @@ int VerifyKernel2(const KernelFunction2& fn, size_t count, uint64_t seed) {
   return differences == 0 ? 0 : 1;
 }
 
+// C(n, r) rounded once: the exact integer (GMP's), or infinite where
+// C(n, r) >= (n / k)^k, k = min(r, n - r), already exceeds the range (the
+// exact integer then has at most some 40000 bits wherever it is computed).
+// The MPFR path's exp(lngamma ...) at 256 bits is not the judge: it misses
+// exact ties (C(132, 115) is a midpoint between two Extended values and
+// rounds to even; 256 bits put it just below).
+Extended BinomialJudge(int64_t n, int64_t r) {
+  const int64_t k = r < n - r ? r : n - r;
+  if (k == 0) return 1;
+  if (static_cast<double>(k) * std::log2(static_cast<double>(n) / static_cast<double>(k)) > 16400)
+    return kInfinity;
+  mpz_t c;
+  mpz_init(c);
+  mpz_bin_uiui(c, static_cast<unsigned long>(n), static_cast<unsigned long>(k));
+  mpfr_t v;
+  mpfr_init2(v, static_cast<mpfr_prec_t>(mpz_sizeinbase(c, 2) + 1));
+  mpfr_set_z(v, c, MPFR_RNDN);  // exact
+  const Extended e = RoundToExtended(v);
+  mpfr_clear(v);
+  mpz_clear(c);
+  return e;
+}
+
+// C(n, r) for whole n >= r >= 1 below 2^31, as the combination words ask
+// for it once their steps overflow: n of every size, r small, near n / 2,
+// near n and anywhere, so that the results lie on both sides of the
+// overflow threshold and far beyond it.
+int VerifyBinomial(size_t count, uint64_t seed) {
+  Generator g(seed);
+  uint64_t differences = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int64_t n = 1 + static_cast<int64_t>(g.Bits() % (uint64_t{1} << (1 + g.Bits() % 31)));
+    int64_t r;
+    switch (g.Bits() % 4) {
+      case 0: r = 1 + static_cast<int64_t>(g.Bits() % 3000); break;
+      case 1: r = n / 2 + static_cast<int64_t>(g.Bits() % 64) - 32; break;
+      case 2: r = n - static_cast<int64_t>(g.Bits() % 3000); break;
+      default: r = 1 + static_cast<int64_t>(g.Bits() % static_cast<uint64_t>(n)); break;
+    }
+    if (r < 1) r = 1;
+    if (r > n) r = n;
+    const Extended x = Extended(n), y = Extended(r);
+    const Extended got = KernelBinomial(x, y), want = BinomialJudge(n, r);
+    if (!Same(got, want) && ++differences <= 20)
+      std::printf("DIFFERENCE kernel-binomial(%" PRId64 ", %" PRId64 "): got %s, MPFR %s\n", n, r,
+                  Hex(got).c_str(), Hex(want).c_str());
+  }
+  std::printf("kernel-binomial arguments %zu  differences %" PRIu64 "\n", count, differences);
+  return differences == 0 ? 0 : 1;
+}
+
 // The decimal conversion's judge: the whole text converted by MPFR at 64
 // bits in Extended's range, subnormals rounded once.
 Extended DecimalByMpfr(const std::string& text) {
@@ -565,6 +618,7 @@ int Main(int argc, char** argv) {
   uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20240601;
   const bool timing = !(argc > 4 && std::strcmp(argv[4], "notime") == 0);
   if (name == "decimal") return VerifyDecimal(count, seed);
+  if (name == "kernel-binomial") return VerifyBinomial(count, seed);
   for (const KernelFunction2& k : kKernelFunctions2)
     if (name == k.name) return VerifyKernel2(k, count, seed);
   for (const KernelFunction& k : kKernelFunctions)
