@@ -40,6 +40,7 @@ void Run(const judge::TrigCase& f, uint64_t count, uint64_t seed, uint64_t strid
       std::printf("BOUND %s(%s): a phase's approximation breaks its bound or its rounding\n", f.name,
                   judge::Hex(x).c_str());
   }
+  mpfr_free_cache();  // this thread's constants (pi), which MPFR keeps per thread
 }
 
 int Main(int argc, char** argv) {

@@ -44,7 +44,10 @@
 //   the 2d of pi/2 and the truncation of the shift. The bound the rounding
 //   test uses is 2 err_q + 24.
 //
-// Stack: a few dozen 8-word values in the last phase, under 2 KiB.
+// Stack: a few dozen 8-word values in the last phase. Measured with
+// -fstack-usage (GCC, -O2, x86-64): Phase<8> 0.6 KiB, then Atan2<8> 1.7
+// KiB with the reciprocal's 0.8 KiB below it, or the root's chain
+// (RootOfProduct, SquareRoot) 1.6 KiB: under 4 KiB in all.
 #include "operations/kernel/kernel.h"
 #include "operations/kernel/trig_fixed.h"
 #include "operations/kernel/wide.h"

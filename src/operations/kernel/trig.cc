@@ -48,7 +48,10 @@
 // the bounds combine).
 //
 // Stack: the deepest phase (N = 8) holds a window of 11 words, its
-// product, and a dozen 8-word values: under 1.5 KiB.
+// product, and a few dozen 8-word values. Measured with -fstack-usage (GCC,
+// -O2, x86-64): EvaluateSinCos<8> 1.9 KiB below Evaluate's 0.8 KiB, and the
+// quotient's chain (Combine, Divide, ReciprocalQ1) no deeper: under 3 KiB
+// in all.
 #include "operations/kernel/kernel.h"
 #include "operations/kernel/trig_fixed.h"
 #include "operations/kernel/trig_reduce.h"
@@ -84,7 +87,10 @@ template <int N>
 SinCos<N> EvaluateSinCos(const Parts& x) {
   SinCos<N> out{};
   const Reduced<N> red = ReduceQuarterTurns<N>(x.m, x.e);
-  if (red.g_zero) return out;  // cannot happen in N = 8 (|f| >= 2^-77); next phase
+  // g = 0 computed: t is below the reduction's error, and is taken as 0;
+  // with j = 0 that would be f = 0, which cannot happen (|f| >= 2^-77) but
+  // in a phase too narrow to see f: the next one.
+  if (red.g_zero && red.j == 0) return out;
   const int64_t sigma = red.shift - 1;
   const Limbs<N> T = MulFraction(red.g, Row<N>(kQuarterPi));
   const Limbs<N> Z = MulQ1(T, T);

@@ -13,8 +13,8 @@
 //
 // Every operation truncates (rounds toward zero) unless it says it is
 // exact; each states its error. Nothing here allocates or keeps state: the
-// stack holds a few Limbs<N> per call (N <= 11 words), under 2 KiB for the
-// deepest function.
+// stack holds a few Limbs<N> per call (N <= 11 words); kernel/trig.cc and
+// kernel/atan.cc state their deepest use (under 4 KiB).
 #ifndef TEKU_OPERATIONS_KERNEL_TRIG_FIXED_H_
 #define TEKU_OPERATIONS_KERNEL_TRIG_FIXED_H_
 
@@ -156,7 +156,7 @@ constexpr bool Normalize(Approx<N>& x) {
   if (x.err != 0 && (z > 40 || (x.err << z) > kHopelessErr)) return false;
   x.a = ShiftLeft(x.a, z);
   x.exponent -= z;
-  x.err <<= z;
+  if (x.err != 0) x.err <<= z;  // z <= 40 then
   return true;
 }
 

@@ -106,7 +106,8 @@ constexpr Reduced<N> ReduceQuarterTurns(uint64_t m, int e) {
   }
   const int z = LeadingZeros(frac);
   if (z >= 64 * W) {
-    r.g_zero = true;
+    r.g_zero = true;  // g = 0, and so 0.g 2^-shift for any shift
+    r.shift = 64 * W;
     return r;
   }
   r.g = Resize<N>(ShiftLeft(frac, z));
