@@ -21,9 +21,14 @@
 // elementary functions in double precision", 2001) the longest such run
 // over the 2^79 finite arguments is expected near 64 + 79 + a few = 145
 // bits, far within the accurate phase already. This is checked, not
-// proved: the verification program counts the arguments that reach each
-// phase, and the last phase's failure is counted apart (rounded as it
-// stands) so that it would show.
+// proved: bench/trig_hard_search.cc searches the families where the
+// series' structure brings values near midpoints (powers of two and their
+// neighbours, subnormals, whole numbers, their reciprocals, 1 +- a few
+// ulps) and measures with MPFR the longest run found: 68 bits (cos of
+// 2^-32, 1 - 2^-65 + 2^-128/24), decided by the accurate phase as every
+// other; bench/verify_trig.cc counts the arguments that reach each phase,
+// and the last phase's failure is counted apart (rounded as it stands) so
+// that it would show.
 //
 // The algorithm (for N words, d = 2^-(64N - 1) the Q1 ulp):
 //   x = +-(4n + k + f) pi/2 (trig_reduce.h), |f| = j/128 + g, r = |f| pi/2,
