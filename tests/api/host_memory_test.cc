@@ -274,11 +274,12 @@ TEST_F(HostMemory, TheHostsGmpFunctionsStayAndServeMpfrWithinTheBound) {
     EXPECT_LT(host_gmp.peak - base, kBound) << c.name;
   }
   EXPECT_TRUE(HostGmpInPlace());
-#if TEKU_LIBRARY_CALLS_MPFR
+#if TEKU_FUNCTIONS_MPFR
   // MPFR, inside teku, allocated through them.
   EXPECT_GT(host_gmp.calls - before, 0);
 #else
-  // teku's own functions: nothing of teku's goes through them.
+  // teku's own functions compute every case: nothing of teku's goes
+  // through them.
   EXPECT_EQ(host_gmp.calls - before, 0);
 #endif
 }
