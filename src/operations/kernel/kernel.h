@@ -6,7 +6,15 @@
 //
 // They allocate nothing and keep no state: integers of a fixed size on the
 // stack (kernel/wide.h) and constant tables. The results are the same bits
-// on every backend of Extended, which they use only for its bits.
+// on every backend of Extended: the work is in integers, and the few
+// estimates made in Extended's own arithmetic (a first quotient or square
+// root for Newton's iteration, the size of an exponent) are rounded
+// operations, which every backend gives alike.
+//
+// Stack: the exponential, logarithm, power, hyperbolic and binomial
+// functions take at most 6 KiB on either backend when built with -O2 (the
+// deepest path of GCC's -fcallgraph-info=su; the largest values are
+// products of two 10-word numbers, 160 bytes).
 //
 // Each function runs in phases (see its .cc): a fast one that usually
 // proves its rounding, an accurate one in wider integers with its own
