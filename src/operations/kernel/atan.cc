@@ -359,7 +359,7 @@ bool Direct(Which w, Extended y, const Parts& p, Extended* r) {
       // arccsc: asin 0 = 0 and asin 0 - pi); at +-1: arcsec 0 and -pi,
       // arccsc pi/2 and -pi/2.
       if (y > -1 && y < 1) {
-        *r = kDefaultNaN;
+        *r = kQuietNaN;  // the NaN teku writes itself for a value that does not exist
       } else if (isinf(y)) {
         if (w == Which::kArcsec) *r = signed_half_pi;
         else *r = p.negative ? -kPiRounded : Extended(0);
