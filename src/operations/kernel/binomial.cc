@@ -45,7 +45,6 @@ namespace {
 using kernel::Counted;
 using kernel::Limbs;
 using kernel::Scaled;
-using kernel::u128;
 
 template <int W>
 kernel::LnValue<W> LnGamma(uint64_t z) {

@@ -292,8 +292,7 @@ Limbs<N> OverY(const kernel::LnValue<N + 1>& ln, Extended y, uint64_t* err) {
   const uint64_t my = SignificandOf(y);
   const int64_t ey = (field == 0 ? 1 : field) - 16383 - 63;  // |y| = my 2^ey
   kernel::DivWord(l, my);
-  Limbs<N + 2> p = kernel::Resize<N + 2>(kernel::ShiftRight(kernel::Resize<N + 2>(l), 0));
-  p = kernel::ShiftRight(p, 64);  // one integer word more on top
+  Limbs<N + 2> p = kernel::ShiftRight(kernel::Resize<N + 2>(l), 64);  // one integer word more on top
   if (ey <= 0)
     p = kernel::ShiftLeft(p, static_cast<int>(-ey));
   else
