@@ -16,11 +16,13 @@
 // none is a midpoint between two Extended numbers and the test fails only
 // for values that lie near one. In N = 8 words the error bound is below
 // 2^-490 relative; failing it needs a value within that of a midpoint,
-// 425 or more equal bits after the 65th. By the usual probabilistic
-// argument (Lefevre and Muller, "Worst cases for correct rounding of the
-// elementary functions in double precision", 2001) the longest such run
-// over the 2^79 finite arguments is expected near 64 + 79 + a few = 145
-// bits, far within the accurate phase already. This is checked, not
+// 425 or more equal bits after the rounding bit. By the usual
+// probabilistic argument (Lefevre and Muller, "Worst cases for correct
+// rounding of the elementary functions in double precision", 2001), a run
+// of k such bits has a chance of about 2^(1 - k) per argument, so the
+// longest over the 2^79 finite arguments is expected near 80 bits: some
+// 64 + 1 + 80 = 145 bits of precision decide them all, far within the
+// accurate phase (about 240). This is checked, not
 // proved: bench/trig_hard_search.cc searches the families where the
 // series' structure brings values near midpoints (powers of two and their
 // neighbours, subnormals, whole numbers, their reciprocals, 1 +- a few
