@@ -27,7 +27,7 @@ constexpr bool kOwnRoot = false;       // x^(1/y): differs from MPFR for x next 
 constexpr bool kOwnLogBase = kKernel;  // ln x / ln y
 constexpr bool kOwnHyperbolic = kKernel;       // sinh, cosh, tanh, coth, sech, csch
 constexpr bool kOwnInverseHyperbolic = kKernel;  // their inverses
-constexpr bool kOwnBinomial = false;
+constexpr bool kOwnBinomial = kKernel;
 constexpr bool kOwnTrig = kKernel;     // sin, cos, atan and the rest of the family
 constexpr bool kOwnAll =
     kOwnDecimal && kOwnExactSum && kOwnExpLog && kOwnPow && kOwnRoot && kOwnLogBase && kOwnHyperbolic &&
