@@ -70,7 +70,10 @@ class Stream {
         switch (pick) {
           case 0: case 1: return Signed(InBinade(-16445, 16383));
           case 2: return Signed(InBinade(-40, 70));
-          case 3: return Signed(NearPiMultiple(1 + Bits() % (uint64_t{1} << (1 + Bits() % 62)), 0));
+          case 3: {
+            const int bits = 1 + static_cast<int>(Bits() % 62);  // one draw at a time: the order is fixed
+            return Signed(NearPiMultiple(1 + Bits() % (uint64_t{1} << bits), 0));
+          }
           case 4: return Signed(NearPiMultiple(1 + Bits() % 100000, 7));
           case 5: return Signed(InBinade(-40, -25));
           default: return Signed(InBinade(-2, 6));
@@ -79,7 +82,10 @@ class Stream {
         switch (pick) {
           case 0: case 1: return Signed(InBinade(-16445, 16383));
           case 2: return Signed(InBinade(-40, 40));
-          case 3: return Signed(Extended(1 + Bits() % 128) / 128 + Extended(static_cast<int>(Bits() % 4096) - 2048) * 0x1p-70);
+          case 3: {
+            const Extended c = Extended(1 + Bits() % 128) / 128;
+            return Signed(c + Extended(static_cast<int>(Bits() % 4096) - 2048) * 0x1p-70);
+          }
           default: return Signed(InBinade(-10, 10));
         }
       case 2:

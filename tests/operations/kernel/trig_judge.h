@@ -129,7 +129,8 @@ inline Extended TrigArgument(kernel::TrigFunction f, Draw& d) {
         case 0: case 1: return d.Signed(binade(-16445, 16383));
         case 2: return d.Signed(binade(-40, 70));
         case 3: {  // near multiples of pi/2, up to 2^63 pi/2
-          uint64_t k = 1 + d.Bits() % (uint64_t{1} << (1 + d.Bits() % 63));
+          const int bits = 1 + static_cast<int>(d.Bits() % 63);  // one draw at a time: the order is fixed
+          uint64_t k = 1 + d.Bits() % (uint64_t{1} << bits);
           return d.Signed(d.Near(PiMultiple(k, 1), 8));
         }
         case 4: {  // near multiples of pi/256 (the table's points)
