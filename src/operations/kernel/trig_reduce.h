@@ -46,7 +46,7 @@ constexpr uint64_t TwoOverPiAt(int pos) {
 // two top bits (below the dropped word) are the quadrant, the rest the
 // fraction. For every finite x >= 1 the fraction lies at least
 // 2^kLog2SmallestReduced = 2^-77 from a whole number (the table
-// generator's search), and for 1/2 <= x < 1 at least 1 - 2/pi: so the
+// generator's search), and for 1/2 <= x < 1 at least 1/pi: so the
 // computed |f| is within 2^(66 - 64W) < 2^(-49 - 64N) |f| of the true one
 // when j = 0.
 //
@@ -61,6 +61,8 @@ constexpr Reduced<N> ReduceQuarterTurns(uint64_t m, int e) {
   constexpr int W = N + 3;
   static_assert(16383 - 64 + 64 * W + 64 <= 64 * (trig_tables::kTwoOverPiWords - 1),
                 "the table holds every window");
+  static_assert(66 - 64 * W - trig_tables::kLog2SmallestReduced <= -64 * N - 40,
+                "the window leaves the smallest fraction a relative error below 2^-(64N + 40)");
   Reduced<N> r{};
   Limbs<W> frac{};
   int k = 0;
