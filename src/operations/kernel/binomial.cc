@@ -85,7 +85,7 @@ kernel::LnValue<W> LnGamma(uint64_t z) {
   }
   kernel::AddTo(v, kernel::MulFixed(u, s));
   out.v = v;
-  out.err = kernel::CapAdd(kernel::CapAdd(l.err > kernel::kErrCap / z ? kernel::kErrCap : l.err * z, l.err), 8);
+  out.err = kernel::CapAdd(kernel::CapAdd(l.err >= kernel::kErrCap / z ? kernel::kErrCap : l.err * z, l.err), 8);
   return out;
 }
 
@@ -99,7 +99,7 @@ bool Phase(uint64_t n, uint64_t r, bool last, Extended* result) {
   const uint64_t err_l = kernel::CapAdd(kernel::CapAdd(a.err, b.err), c.err);
   // To N words: the last word dropped (1 ulp), the error scaled by 2^-64.
   Limbs<N> t = kernel::Resize<N>(l);
-  const uint64_t err_t = (err_l >> 32 >> 32) + 2;
+  const uint64_t err_t = kernel::SaturatingAdd(kernel::Shrink(err_l, 64), 1);
   if (kernel::IsNegative(t)) return false;  // C(n, r) >= 1: only a bound far too coarse
   const Extended t_near = kernel::RoundToExtended(false, 64, t);
   if (t_near > 11357) {

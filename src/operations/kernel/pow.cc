@@ -18,6 +18,7 @@
 // part (ExactPower); those are found first and rounded from their exact
 // value, so that a result that is a midpoint between two Extended values
 // rounds to even, as no approximation could decide.
+#include <algorithm>
 #include <cstdint>
 
 #include "operations/kernel/exp_log.h"
@@ -179,16 +180,15 @@ Limbs<N> TimesY(const kernel::LnValue<N + 1>& ln, Extended y, uint64_t* err) {
   Limbs<N> t{};
   for (int i = 0; i < N; ++i) t.w[i] = p.w[i + 1];  // drops the last word: < 1 ulp
   if (negative) kernel::Negate(t);
-  // |y| err_ln ulps of N + 1 words, in ulps of N words: my err_ln 2^(ey - 64).
+  // |y| err_ln ulps of N + 1 words, in ulps of N words: my err_ln 2^(ey -
+  // 64), saturated when it does not fit (never where |t| < 11400: |y| <
+  // 2^78.4 there), and 2 for the truncations.
   const u128 scaled = static_cast<u128>(my) * ln.err;
   const int64_t shift = ey - 64;
-  if (shift >= 0)
-    *err = ~uint64_t{0} >> 8;
-  else if (-shift >= 128)
-    *err = 2;
+  if (shift >= 0 || (-shift < 128 && (scaled >> -shift) >= kernel::kSaturatedError))
+    *err = kernel::kSaturatedError;
   else
-    *err = static_cast<uint64_t>(scaled >> -shift) + 2 > (~uint64_t{0} >> 8) ? ~uint64_t{0} >> 8
-                                                                               : static_cast<uint64_t>(scaled >> -shift) + 2;
+    *err = kernel::SaturatingAdd(-shift >= 128 ? 0 : static_cast<uint64_t>(scaled >> -shift), 2);
   return t;
 }
 
@@ -280,9 +280,13 @@ bool RootExact(Extended x, Extended y, Extended* result) {
   return OddPower(f, uint64_t{1} << -g.e, g.m, result);
 }
 
-// t = L / y (L = ln x, two's complement in N + 1 words) as in TimesY: |L|
-// divided by y's significand (error err_ln / my + 1 ulps of N + 1 words),
-// scaled by 2^-ey, the last word dropped.
+// t = L / y (L = ln x, two's complement in N + 1 words, within err_ln
+// ulps) as a fixed-point value of N words. |y| = my 2^ey; |L| / my is
+// taken with two fraction words more (its truncation, 2^-128 ulps of N + 1
+// words, stays below 1 ulp of t however far 2^-ey scales it, since |t| <
+// 11400 and |L| >= 2^-64.1 keep -ey below 142), scaled by 2^-ey, cut to N
+// words (2 ulps). The error of L becomes err_ln 2^-64N / |y| <= err_ln
+// 2^(-127 - ey) ulps of t.
 template <int N>
 Limbs<N> OverY(const kernel::LnValue<N + 1>& ln, Extended y, uint64_t* err) {
   bool negative;
@@ -291,23 +295,22 @@ Limbs<N> OverY(const kernel::LnValue<N + 1>& ln, Extended y, uint64_t* err) {
   const int field = ExponentField(y);
   const uint64_t my = SignificandOf(y);
   const int64_t ey = (field == 0 ? 1 : field) - 16383 - 63;  // |y| = my 2^ey
-  kernel::DivWord(l, my);
-  Limbs<N + 2> p = kernel::ShiftRight(kernel::Resize<N + 2>(l), 64);  // one integer word more on top
+  // One integer word more on top, two fraction words more below.
+  Limbs<N + 4> p = kernel::ShiftRight(kernel::Resize<N + 4>(l), 64);
+  kernel::DivWord(p, my);
   if (ey <= 0)
-    p = kernel::ShiftLeft(p, static_cast<int>(-ey));
+    p = -ey >= 64 * (N + 4) ? Limbs<N + 4>{} : kernel::ShiftLeft(p, static_cast<int>(-ey));
   else
-    p = ey >= 64 * (N + 2) ? Limbs<N + 2>{} : kernel::ShiftRight(p, static_cast<int>(ey));
+    p = ey >= 64 * (N + 4) ? Limbs<N + 4>{} : kernel::ShiftRight(p, static_cast<int>(ey));
   Limbs<N> t{};
   for (int i = 0; i < N; ++i) t.w[i] = p.w[i + 1];
   if (negative) kernel::Negate(t);
-  // (err_ln / my + 1) 2^(-ey - 64) ulps of N words, and 2 for the truncations.
-  const uint64_t q = ln.err / my + 2;
-  const int64_t shift = -ey - 64;
-  const uint64_t cap = ~uint64_t{0} >> 8;
-  if (shift >= 0)
-    *err = shift >= 40 || (q << shift) > cap ? cap : (q << shift) + 2;
+  const int64_t shift = -127 - ey;
+  if (shift > 0)
+    *err = kernel::SaturatingAdd(kernel::SaturatingShift(ln.err, shift > 60 ? 60 : static_cast<int>(shift)), 3);
   else
-    *err = (-shift >= 64 ? 0 : q >> -shift) + 3;
+    *err = kernel::SaturatingAdd(kernel::Shrink(ln.err, -shift > 64 ? 64 : static_cast<int>(-shift)), 3);
+  if (-ey >= 142) *err = kernel::kSaturatedError;  // outside the range the argument covers
   return t;
 }
 
@@ -342,18 +345,23 @@ bool LogBasePhase(Extended x, Extended y, bool last, Extended* result) {
   const int sa = 63 - za, sd = 63 - zd;  // value = normalized * 2^s
   a = sa >= 0 ? kernel::ShiftRight(a, sa) : kernel::ShiftLeft(a, -sa);
   d = sd >= 0 ? kernel::ShiftRight(d, sd) : kernel::ShiftLeft(d, -sd);
-  auto scaled = [](uint64_t err, int s) -> uint64_t {  // err 2^-s, rounded up, capped
-    const uint64_t cap = ~uint64_t{0} >> 8;
-    if (s >= 0) return (err >> s) + 1;  // and the truncation of the shift
-    return -s >= 40 || (err << -s) > cap ? cap : err << -s;
+  // The errors, in ulps of the normalized values: err_x 2^-sa and err_y
+  // 2^-sd, which for a logarithm near 0 (s down to -65) exceed a word: they
+  // are carried as a count of units of 2^S ulps, S the larger of the two
+  // scalings, each rounded up.
+  const int64_t S = std::max<int64_t>({0, -sa, -sd});
+  auto units = [S](uint64_t err, int64_t s) -> uint64_t {  // err 2^-s in units of 2^S, rounded up
+    return kernel::Shrink(err, static_cast<int>(std::min<int64_t>(64, s + S)));
   };
-  const uint64_t err_a = scaled(lx.err, sa), err_d = scaled(ly.err, sd);
+  const uint64_t err_a = units(lx.err, sa), err_d = units(ly.err, sd);
   Limbs<W> q = kernel::MulFixed(a, kernel::Reciprocal(d));
-  const uint64_t cap = ~uint64_t{0} >> 8;
-  const uint64_t err = err_a > cap / 4 || err_d > cap / 4 ? cap : err_a + 2 * (err_d + 4) + 1;
+  // err_a + 2 (err_d + 4) + 1 ulps, the constant terms within one unit.
+  const uint64_t constant = S >= 4 ? 1 : (9 + (uint64_t{1} << S) - 1) >> S;  // 9 ulps in units, rounded up
+  const uint64_t err =
+      kernel::SaturatingAdd(kernel::SaturatingAdd(err_a, kernel::SaturatingShift(err_d, 1)), constant);
   const bool negative = nx != ny;
   const int64_t exponent = 64 + sa - sd;
-  if (kernel::RoundsUnambiguously(negative, exponent, q, err, result)) return true;
+  if (kernel::RoundsUnambiguously(negative, exponent, q, err, result, static_cast<int>(S))) return true;
   if (!last) return false;
   TEKU_KERNEL_PHASE(Counted::kPow, kernel::kUnproved);
   *result = kernel::RoundToExtended(negative, exponent, q);

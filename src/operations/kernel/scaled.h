@@ -13,13 +13,11 @@
 
 namespace teku::kernel {
 
-// Errors beyond this make every rounding test fail (the phase hands over).
-inline constexpr uint64_t kErrCap = ~uint64_t{0} >> 8;
-
-constexpr uint64_t CapAdd(uint64_t a, uint64_t b) { return a > kErrCap - b ? kErrCap : a + b; }
-constexpr uint64_t CapShift(uint64_t a, int s) {  // a 2^s, s >= 0
-  return s >= 40 || a > (kErrCap >> s) ? kErrCap : a << s;
-}
+// Saturating error arithmetic (kernel/wide.h): a saturated bound makes
+// every rounding test fail, and the phase hands over.
+inline constexpr uint64_t kErrCap = kSaturatedError;
+constexpr uint64_t CapAdd(uint64_t a, uint64_t b) { return SaturatingAdd(a, b); }
+constexpr uint64_t CapShift(uint64_t a, int s) { return SaturatingShift(a, s); }
 
 template <int N>
 struct Scaled {
@@ -37,7 +35,7 @@ constexpr Scaled<N> Normalize(Scaled<N> v) {
   const int s = 63 - LeadingZeros(v.m);  // value = normalized 2^s
   if (s > 0) {
     v.m = ShiftRight(v.m, s);
-    v.err = (v.err >> s) + 2;
+    v.err = SaturatingAdd(Shrink(v.err, s), 1);
   } else if (s < 0) {
     v.m = ShiftLeft(v.m, -s);
     v.err = CapShift(v.err, -s);
@@ -97,7 +95,7 @@ constexpr Scaled<N> AddAligned(const Scaled<N>& a, const Scaled<N>& b, bool subt
   Scaled<N> r = a;
   const int64_t d = a.e - b.e;
   Limbs<N> bm = d >= 64 * N ? Limbs<N>{} : ShiftRight(b.m, static_cast<int>(d));
-  uint64_t berr = d >= 40 ? 1 : (b.err >> d) + 1;
+  uint64_t berr = SaturatingAdd(Shrink(b.err, d >= 64 ? 64 : static_cast<int>(d)), 1);
   if (subtract)
     SubFrom(r.m, bm);
   else
@@ -116,7 +114,7 @@ constexpr Scaled<N> TimesPowerOfTwo(Scaled<N> v, int k) {
 // Ziv's test on v (kernel/wide.h).
 template <int N>
 constexpr bool Decide(const Scaled<N>& v, Extended* result) {
-  return RoundsUnambiguously(v.negative, 64 + v.e, v.m, v.err, result);
+  return RoundsUnambiguously(v.negative, 64 + v.e, v.m, v.err, result);  // fails when saturated
 }
 template <int N>
 constexpr Extended Nearest(const Scaled<N>& v) {
@@ -189,7 +187,7 @@ constexpr Scaled<N> Sqrt(const Scaled<N>& v) {
   Scaled<N> r;
   r.m = MulFixed(m, y);
   r.e = e / 2;
-  r.err = CapAdd(err / 2 + 1, 16);
+  r.err = CapAdd(Shrink(err, 1), 16);
   return Normalize(r);
 }
 

@@ -305,21 +305,41 @@ constexpr Extended RoundToExtended(bool negative, int64_t exponent, const Limbs<
   return RoundToExtended(negative, exponent, a.w, N, sticky);
 }
 
+// Error bounds are counted in ulps in a uint64_t; a bound that would
+// exceed kSaturatedError is held at it (Saturating*), and a saturated bound
+// is no bound: no rounding test passes with it.
+inline constexpr uint64_t kSaturatedError = uint64_t{1} << 56;
+constexpr uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+  return a >= kSaturatedError || b >= kSaturatedError || a + b >= kSaturatedError ? kSaturatedError : a + b;
+}
+// a 2^s (s >= 0).
+constexpr uint64_t SaturatingShift(uint64_t a, int s) {
+  return a >= kSaturatedError || s >= 56 || a >= (kSaturatedError >> s) ? kSaturatedError : a << s;
+}
+// a 2^-s rounded up (s >= 0), a saturated bound kept so.
+constexpr uint64_t Shrink(uint64_t a, int s) {
+  if (a >= kSaturatedError) return kSaturatedError;
+  return s >= 64 ? 1 : (a >> s) + 1;
+}
+
 // Ziv's rounding test on an approximation: v = 0.a * 2^exponent (unsigned,
-// sign given apart) with |v - exact| <= err ulps of a's last word. True,
-// with *result the correctly rounded value of the exact one, when every
-// value within err of v rounds to the same Extended: rounding is
-// monotonic, so it is enough that v - err and v + err round alike. False
-// also when v - err would fall to zero or below (the caller's bound is then
-// too coarse for the value).
+// sign given apart) with |v - exact| <= err 2^err_shift ulps of a's last
+// word. True, with *result the correctly rounded value of the exact one,
+// when every value within that distance of v rounds to the same Extended:
+// rounding is monotonic, so it is enough that v - err and v + err round
+// alike. False also when v - err would fall to zero or below (the caller's
+// bound is then too coarse for the value), and for a saturated bound.
 template <int N>
 constexpr bool RoundsUnambiguously(bool negative, int64_t exponent, const Limbs<N>& a, uint64_t err,
-                                   Extended* result) {
+                                   Extended* result, int err_shift = 0) {
+  if (err >= kSaturatedError || err_shift < 0 || err_shift > 64 * N - 64) return false;
   // One word more on top, so that v + err cannot overflow.
-  Limbs<N + 1> lo{}, hi{};
+  Limbs<N + 1> lo{}, hi{}, e{};
   for (int i = 0; i < N; ++i) lo.w[i + 1] = hi.w[i + 1] = a.w[i];
-  if (SubSmall(lo, err) != 0 || IsZero(lo)) return false;
-  AddSmall(hi, err);
+  e.w[N] = err;
+  e = ShiftLeft(e, err_shift);
+  if (SubFrom(lo, e) != 0 || IsZero(lo)) return false;
+  AddTo(hi, e);
   Extended down = RoundToExtended(negative, exponent + 64, lo);
   Extended up = RoundToExtended(negative, exponent + 64, hi);
   if (SignExponentOf(down) != SignExponentOf(up) || SignificandOf(down) != SignificandOf(up)) return false;

@@ -111,6 +111,23 @@ TEST(KernelRootLogBase, SpecialAndExactValues) {
   EXPECT_TRUE(Same(KernelLogBase(8, 4), 1.5));
 }
 
+// x within a few hundred units of 1 and |y| below 2^-60: ln x / y is far
+// from 0 while ln x is tiny, so the quotient's truncation, scaled by
+// 2^-ey, must stay below the last place (it once did not: 1 + 2^-63 to
+// the index 0x3FB5:8C66CABE08E221DE came out 0x...C662 for ...C789).
+TEST(KernelRootLogBase, BasesNearOneAndTinyIndices) {
+  EXPECT_TRUE(Same(KernelRoot(1 + PowerOfTwo(-63), FromBits(0x3FB5, 0x8C66CABE08E221DEull)),
+                   FromBits(0x4A84, 0xCA1C825C3EFDC789ull)));
+  judge::Draw d(9);
+  for (int i = 0; i < 1500; ++i) {
+    Extended x = d.Near(1.0, 9);
+    Extended y = d.Signed(d.InBinade(-60 - static_cast<int>(d.Bits() % 20)));
+    ExpectRootAndLogBase(x, y);
+    ExpectPow(x, 1 / y);
+    ExpectRootAndLogBase(x, d.Near(1.0, 9));
+  }
+}
+
 TEST(KernelRootLogBase, Random) {
   judge::Draw d(8);
   for (int i = 0; i < 3000; ++i) {
