@@ -326,6 +326,10 @@ void RunOther(const Other* f, uint64_t count, uint64_t seed, Totals* totals) {
       want = f->reciprocal ? judge::OfReciprocal(f->mpfr, x) : judge::Round(f->mpfr, x);
     } else {
       PowArguments(d, &x, &y);
+      if (d.Bits() % 4 == 0) {  // bases near 1 with tiny indices (root) or bases near 1 (base)
+        x = d.Near(1.0, 9);
+        y = f->kernel2 == KernelRoot ? d.Signed(d.InBinade(-60 - static_cast<int>(d.Bits() % 20))) : d.Near(1.0, 9);
+      }
       if (f->kernel2 == KernelLogBase) y = fabs(y);
       got = f->kernel2(x, y);
       want = f->kernel2 == KernelRoot ? judge::Root(x, y) : judge::LogBase(x, y);

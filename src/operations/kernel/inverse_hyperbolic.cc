@@ -74,6 +74,16 @@ Limbs<N> Fixed(Extended a) {
   return kernel::FixedFromExtended<N>(a);
 }
 
+// Whether a (finite, positive) has no bits below the last place of N
+// words: its lowest set bit weighs at least 2^-64(N-1).
+template <int N>
+bool ExactInFixed(Extended a) {
+  const int field = ExponentField(a);
+  const uint64_t m = SignificandOf(a);
+  const int64_t lowest = (field == 0 ? 1 : field) - 16383 - 63 + __builtin_ctzll(m);
+  return lowest >= -64 * (N - 1);
+}
+
 // 1 + v or 1 - v (v fixed, 0 <= v <= 1 for the difference), exact.
 template <int N>
 Limbs<N> OnePlusMinus(const Limbs<N>& v, bool minus) {
@@ -136,8 +146,9 @@ Outcome<N> Compute(Inv f, Extended a) {
       // 0 < a < 1; a's bits below the last place (a tiny) are truncated in
       // 1 - a and 1 + a: 1 ulp of values near 1.
       Limbs<N> y = Fixed<N>(a);
-      Scaled<N> prod = kernel::Normalize(kernel::Mul(kernel::FromFixed(OnePlusMinus(y, true), 1),
-                                                     kernel::FromFixed(OnePlusMinus(y, false), 1)));
+      const uint64_t cut = ExactInFixed<N>(a) ? 0 : 1;
+      Scaled<N> prod = kernel::Normalize(kernel::Mul(kernel::FromFixed(OnePlusMinus(y, true), cut),
+                                                     kernel::FromFixed(OnePlusMinus(y, false), cut)));
       Scaled<N> w = kernel::Sum(one, kernel::Sqrt(prod));
       return Logarithm(kernel::Normalize(kernel::Mul(w, kernel::Inverse(as))), false);
     }

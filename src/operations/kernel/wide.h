@@ -314,6 +314,7 @@ constexpr uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
 }
 // a 2^s (s >= 0).
 constexpr uint64_t SaturatingShift(uint64_t a, int s) {
+  if (a == 0) return 0;
   return a >= kSaturatedError || s >= 56 || a >= (kSaturatedError >> s) ? kSaturatedError : a << s;
 }
 // a 2^-s rounded up (s >= 0), a saturated bound kept so.

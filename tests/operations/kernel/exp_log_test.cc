@@ -9,6 +9,7 @@
 
 #include "operations/kernel/exp_log.h"
 #include "operations/kernel/kernel.h"
+#include "operations/kernel/phase_count.h"
 #include "operations/kernel/wide.h"
 #include "operations/kernel/mpfr_judge.h"
 #include "values/extended.h"
@@ -31,9 +32,20 @@ const Unary kExpLog[] = {
     {"log10", KernelLog10, mpfr_log10},
 };
 
+// Results the last phase could not prove (its bound too coarse for them),
+// over the three functions.
+uint64_t Unproved() {
+  uint64_t n = 0;
+  for (kernel::Counted c : {kernel::Counted::kExp, kernel::Counted::kLn, kernel::Counted::kLog10})
+    n += kernel::phase_counts[static_cast<int>(c)][kernel::kUnproved].load();
+  return n;
+}
+
 void ExpectAgrees(const Unary& f, Extended x) {
+  const uint64_t unproved = Unproved();
   Extended got = f.kernel(x), want = judge::Round(f.mpfr, x);
   EXPECT_TRUE(Same(got, want)) << f.name << "(" << Hex(x) << "): kernel " << Hex(got) << ", MPFR " << Hex(want);
+  EXPECT_EQ(Unproved(), unproved) << f.name << "(" << Hex(x) << ")";
 }
 
 std::vector<Extended> Specials() {

@@ -5,6 +5,7 @@
 #include <mpfr.h>
 
 #include "operations/kernel/kernel.h"
+#include "operations/kernel/phase_count.h"
 #include "operations/kernel/mpfr_judge.h"
 #include "values/extended.h"
 
@@ -25,11 +26,18 @@ const Unary kHyperbolic[] = {
     {"coth", KernelCoth, mpfr_coth}, {"sech", KernelSech, mpfr_sech}, {"csch", KernelCsch, mpfr_csch},
 };
 
+// Results the last phase could not prove (its bound too coarse for them).
+uint64_t Unproved() {
+  return kernel::phase_counts[static_cast<int>(kernel::Counted::kHyperbolic)][kernel::kUnproved].load();
+}
+
 void ExpectAll(Extended x) {
+  const uint64_t unproved = Unproved();
   for (const Unary& f : kHyperbolic) {
     Extended got = f.kernel(x), want = judge::Round(f.mpfr, x);
     EXPECT_TRUE(Same(got, want)) << f.name << "(" << Hex(x) << "): kernel " << Hex(got) << ", MPFR " << Hex(want);
   }
+  EXPECT_EQ(Unproved(), unproved) << Hex(x);
 }
 
 TEST(KernelHyperbolic, SpecialValuesAndRangeEnds) {
@@ -67,11 +75,13 @@ const Inverse kInverses[] = {
 };
 
 void ExpectInverses(Extended x) {
+  const uint64_t unproved = Unproved();
   for (const Inverse& f : kInverses) {
     Extended got = f.kernel(x);
     Extended want = f.of_reciprocal ? judge::OfReciprocal(f.mpfr, x) : judge::Round(f.mpfr, x);
     EXPECT_TRUE(Same(got, want)) << f.name << "(" << Hex(x) << "): kernel " << Hex(got) << ", MPFR " << Hex(want);
   }
+  EXPECT_EQ(Unproved(), unproved) << Hex(x);
 }
 
 TEST(KernelInverseHyperbolic, SpecialValuesAndDomainEnds) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "operations/kernel/kernel.h"
+#include "operations/kernel/phase_count.h"
 #include "operations/kernel/mpfr_judge.h"
 #include "values/extended.h"
 
@@ -17,10 +18,16 @@ namespace {
 using judge::Hex;
 using judge::Same;
 
+// Results the last phase could not prove (its bound too coarse for them):
+// the power, the root and the base count together.
+uint64_t Unproved() { return kernel::phase_counts[static_cast<int>(kernel::Counted::kPow)][kernel::kUnproved].load(); }
+
 void ExpectPow(Extended x, Extended y) {
+  const uint64_t unproved = Unproved();
   Extended got = KernelPow(x, y), want = judge::Round(mpfr_pow, x, y);
   EXPECT_TRUE(Same(got, want)) << "pow(" << Hex(x) << ", " << Hex(y) << "): kernel " << Hex(got) << ", MPFR "
                                << Hex(want);
+  EXPECT_EQ(Unproved(), unproved) << "pow(" << Hex(x) << ", " << Hex(y) << ")";
 }
 
 TEST(KernelPow, EveryPairOfSpecialValues) {
@@ -85,6 +92,7 @@ TEST(KernelPow, EveryBinade) {
 // The root x^(1/y) (the reciprocal exact) and the logarithm to a base,
 // against 2000-bit MPFR values rounded once.
 void ExpectRootAndLogBase(Extended x, Extended y) {
+  const uint64_t unproved = Unproved();
   Extended got = KernelRoot(x, y), want = judge::Root(x, y);
   EXPECT_TRUE(Same(got, want)) << "root(" << Hex(x) << ", " << Hex(y) << "): kernel " << Hex(got) << ", judge "
                                << Hex(want);
@@ -92,6 +100,7 @@ void ExpectRootAndLogBase(Extended x, Extended y) {
   want = judge::LogBase(x, y);
   EXPECT_TRUE(Same(got, want)) << "logbase(" << Hex(x) << ", " << Hex(y) << "): kernel " << Hex(got) << ", judge "
                                << Hex(want);
+  EXPECT_EQ(Unproved(), unproved) << "root, logbase(" << Hex(x) << ", " << Hex(y) << ")";
 }
 
 TEST(KernelRootLogBase, SpecialAndExactValues) {
