@@ -92,8 +92,30 @@ inline Extended HardestReduction() {
 // places hard for it (kind picks which).
 inline Extended TrigArgument(kernel::TrigFunction f, Draw& d) {
   using kernel::TrigFunction;
-  const unsigned kind = static_cast<unsigned>(d.Bits() % 8);
+  const unsigned kind = static_cast<unsigned>(d.Bits() % 9);
   auto binade = [&](int lo, int hi) { return d.InBinade(lo + static_cast<int>(d.Bits() % (hi - lo + 1))); };
+  // A power of two or one of its nearest neighbours, 2^e (1 + i 2^-63) or
+  // 2^e (2 - (i + 1) 2^-63): where the series' structure brings values
+  // near midpoints (cos x near 2^-32, csc and cot near 1/x, arccsc near
+  // 1/y), the arguments that reach the accurate phase.
+  auto power_neighbour = [&](int lo, int hi) {
+    const int e = lo + static_cast<int>(d.Bits() % (hi - lo + 1));
+    const uint64_t i = d.Bits() % 8;
+    const bool below = (d.Bits() & 1) != 0;
+    const Extended p = d.InBinade(e);  // only its binade is used
+    const uint16_t field = static_cast<uint16_t>(ExponentField(p));
+    if (field == 0) return FromBits(0, (SignificandOf(p) | 1) - (below ? i : 0));
+    return FromBits(field, below ? ~uint64_t{0} - i : kIntegerBit + i);
+  };
+  if (kind == 8) {
+    switch (f) {
+      case TrigFunction::kAsin:
+      case TrigFunction::kAcos: return d.Signed(power_neighbour(-70, -1));
+      case TrigFunction::kArcsec:
+      case TrigFunction::kArccsc: return d.Signed(power_neighbour(0, 16383));
+      default: return d.Signed(power_neighbour(-16445, 16383));
+    }
+  }
   switch (f) {
     case TrigFunction::kAtan:
       switch (kind) {
