@@ -24,6 +24,14 @@ with open(os.path.join("include", "teku", "version.h"), encoding="ascii") as f:
     version = re.search(r'#define TEKU_VERSION "([0-9.]+)"', f.read()).group(1)
 
 
+def library_libraries():
+    """The libraries libteku.a needs, as its CMake build names them for
+    pkg-config (MPFR and GMP only while teku still calls them)."""
+    with open(os.path.join(library_build, "teku.pc.in"), encoding="utf-8") as f:
+        line = re.search(r"^Libs\.private:(.*)$", f.read(), re.M).group(1)
+    return [word[2:] for word in line.split() if word.startswith("-l") and word not in ("-lstdc++", "-lm")]
+
+
 class BuildWithLibrary(build_ext):
     """Builds libteku.a with CMake first, then the module against it."""
 
@@ -34,6 +42,8 @@ class BuildWithLibrary(build_ext):
                                "-DTEKU_STATIC_RUNTIME=OFF", "-DTEKU_READLINE=OFF"])
         subprocess.check_call(["cmake", "--build", library_build, "--target", "teku_static",
                                "--parallel", jobs])
+        for extension in self.extensions:
+            extension.libraries = library_libraries()
         super().run()
 
 
@@ -45,7 +55,6 @@ setup(
             ["python/_teku.cc"],
             include_dirs=["include", "src", os.path.join(library_build, "generated")],
             extra_objects=[os.path.join(library_build, "libteku.a")],
-            libraries=["mpfr", "gmp"],
             cxx_std=20,
             extra_compile_args=["-O2", "-Wall", "-Wextra", "-fvisibility=hidden"],
             # The module ships stripped: no symbol table, no debugging

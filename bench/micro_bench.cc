@@ -14,6 +14,7 @@
 #include "program/run.h"
 #include "engine/sentence.h"
 #include "operations/elementary.h"
+#include "operations/elementary_mpfr.h"
 #include "reading/number_reader.h"
 #include "reading/word_table.h"
 #include "values/format.h"

@@ -12,6 +12,9 @@
 #                       compiler targets x86, WebAssembly's SIMD128 in the
 #                       browser build, the integer form everywhere else.
 #   TEKU_MEMORY_FORM    the file of the value stack's slabs (values/slab_*.cc).
+#   TEKU_FUNCTIONS_MPFR the elementary functions: 0 teku's own kernel, 1 MPFR
+#                       at run time (src/operations/functions.h), and with
+#                       it TEKU_RUNTIME_MPFR, whether the build calls MPFR.
 #
 # Used by the project and by the builds of their own that take teku's
 # sources (tests/api/tsan). Sets TEKU_GENERATED (the folder) if unset.
@@ -71,6 +74,32 @@ else()
   set(TEKU_SIMD_FORM scalar)
 endif()
 message(STATUS "Byte-wise tests: the ${TEKU_SIMD_FORM} form")
+
+# The elementary functions, the exact values, the exact sum and the long
+# decimal conversion (src/operations/functions.h): kernel, teku's own
+# (src/operations/kernel/), or mpfr, MPFR at run time behind the x87 fast
+# path, the path the kernel is held to. While the kernel lacks a function,
+# a kernel build asks MPFR for it: TEKU_KERNEL_COMPLETE in functions.h.
+set(TEKU_FUNCTIONS kernel CACHE STRING
+  "The elementary functions: kernel (teku's own) or mpfr (MPFR at run time)")
+set_property(CACHE TEKU_FUNCTIONS PROPERTY STRINGS kernel mpfr)
+if(TEKU_FUNCTIONS STREQUAL "kernel")
+  set(TEKU_FUNCTIONS_MPFR 0)
+elseif(TEKU_FUNCTIONS STREQUAL "mpfr")
+  set(TEKU_FUNCTIONS_MPFR 1)
+else()
+  message(FATAL_ERROR "TEKU_FUNCTIONS must be kernel or mpfr, not '${TEKU_FUNCTIONS}'")
+endif()
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../src/operations/functions.h" TEKU_KERNEL_COMPLETE_LINE
+     REGEX "^#define TEKU_KERNEL_COMPLETE [01]$")
+string(REGEX MATCH "[01]$" TEKU_KERNEL_COMPLETE "${TEKU_KERNEL_COMPLETE_LINE}")
+if(TEKU_FUNCTIONS_MPFR OR NOT TEKU_KERNEL_COMPLETE)
+  set(TEKU_RUNTIME_MPFR ON)
+  message(STATUS "Functions: ${TEKU_FUNCTIONS}, with MPFR at run time")
+else()
+  set(TEKU_RUNTIME_MPFR OFF)
+  message(STATUS "Functions: ${TEKU_FUNCTIONS}, without MPFR")
+endif()
 
 # The memory files of the value stack's slabs (src/values/slab.h): pages
 # mapped, or, in WebAssembly, which has none, the heap.

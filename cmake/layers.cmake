@@ -25,7 +25,13 @@ set(TEKU_LIBRARY_LAYERS text values operations reading input engine explain api)
 set(TEKU_SOURCES_text chars.cc encoding.cc output.cc texts.cc)
 set(TEKU_SOURCES_values format.cc scale.cc slab_${TEKU_MEMORY_FORM}.cc stack_words.cc value_stack.cc)
 set(TEKU_SOURCES_operations arithmetic.cc combinatorial.cc dispatch.cc elementary.cc exp_log.cc
-  fast_math.cc hyperbolic.cc mpfr_memory.cc trig.cc)
+  hyperbolic.cc trig.cc
+  # teku's own functions (behind operations/kernel/kernel.h)
+  kernel/atan.cc kernel/binomial.cc kernel/decimal.cc kernel/exact_sum.cc kernel/exp_log.cc kernel/hyperbolic.cc kernel/inverse_hyperbolic.cc kernel/pow.cc kernel/trig.cc)
+# The MPFR path of the functions (operations/functions.h): in the floor where
+# the build still calls MPFR at run time (TEKU_RUNTIME_MPFR, cmake/config.cmake),
+# otherwise a library of its own for the judges alone.
+set(TEKU_MPFR_SOURCES_operations elementary_mpfr.cc fast_math.cc mpfr_memory.cc)
 set(TEKU_SOURCES_reading completion.cc number_reader.cc word_table.cc)
 set(TEKU_SOURCES_input decode.cc line_reader.cc quick_decode.cc simd.cc)
 set(TEKU_SOURCES_engine blocks.cc evaluate.cc help.cc lines.cc option_index.cc sentence.cc)
@@ -41,9 +47,22 @@ set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc terminal_posix.cc)
 function(teku_layer_sources)
   set(all)
   foreach(layer ${ARGN})
-    foreach(source ${TEKU_SOURCES_${layer}})
+    set(sources ${TEKU_SOURCES_${layer}})
+    if(TEKU_RUNTIME_MPFR)
+      list(APPEND sources ${TEKU_MPFR_SOURCES_${layer}})
+    endif()
+    foreach(source ${sources})
       list(APPEND all ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/${layer}/${source})
     endforeach()
+  endforeach()
+  set(TEKU_LAYER_SOURCES ${all} PARENT_SCOPE)
+endfunction()
+
+# The MPFR path's sources, with their paths, in TEKU_LAYER_SOURCES.
+function(teku_mpfr_sources)
+  set(all)
+  foreach(source ${TEKU_MPFR_SOURCES_operations})
+    list(APPEND all ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/operations/${source})
   endforeach()
   set(TEKU_LAYER_SOURCES ${all} PARENT_SCOPE)
 endfunction()

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test: the suite, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, a short
-# fuzzing run, the suite with the soft backend of Extended (build-soft/)
+# fuzzing run, the program with MPFR's functions (build-mpfr/) against the
+# default one with teku's own, the suite with the soft backend of Extended (build-soft/)
 # and a differential run of its program against the x87 one, the
 # aarch64 cross build with its suite under qemu (scripts/cross.sh), and the
 # browser build with its tests (scripts/web.sh test) and a differential run
@@ -77,6 +78,17 @@ soft_differential() {
   python3 fuzz/differential.py build/teku build-soft/teku --cases "$diff_cases" --jobs "$jobs" \
     --keep-going
 }
+# The program whose functions are MPFR's (-DTEKU_FUNCTIONS=mpfr, the path
+# teku's own kernel is held to) against the default one, on the same random
+# inputs: every value, message and exit status the same.
+configure_mpfr() {
+  cmake -S . -B build-mpfr -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKU_FUNCTIONS=mpfr \
+    -DTEKU_BUILD_TESTS=OFF && ninja -C build-mpfr -j"$jobs" teku
+}
+kernel_differential() {
+  python3 fuzz/differential.py build-mpfr/teku build/teku --cases "${TEKU_KERNEL_DIFF_CASES:-20000}" \
+    --jobs "$jobs" --keep-going
+}
 # The native program and the wasm module (through build-web/teku-node) on
 # the same random inputs.
 web_differential() {
@@ -108,6 +120,17 @@ if stage deps scripts/deps.sh test; then
 "
   else
     skip ctest build
+  fi
+  if stage mpfr-build configure_mpfr; then
+    if [ -x build/teku ]; then
+      stage kernel-diff kernel_differential
+      totals="${totals}kernel-diff: $(grep -E '^[0-9]+ cases' "$logs/kernel-diff.log" | tail -1)
+"
+    else
+      skip kernel-diff build
+    fi
+  else
+    skip kernel-diff mpfr-build
   fi
   if stage asan-build configure_asan; then
     stage asan-ctest run_ctest build-asan
@@ -163,7 +186,7 @@ if stage deps scripts/deps.sh test; then
     skip web-diff web
   fi
 else
-  for s in build ctest asan-build asan-ctest plain-build plain-ctest fuzz soft-build soft-ctest \
+  for s in build ctest mpfr-build kernel-diff asan-build asan-ctest plain-build plain-ctest fuzz soft-build soft-ctest \
       soft-diff cross web web-diff; do
     skip "$s" deps
   done

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds teku for the browser into build-web/: GMP and MPFR from Debian's own
-# source packages compiled to WebAssembly (once; kept in build-web/deps/),
+# source packages compiled to WebAssembly while teku still needs them (once;
+# kept in build-web/deps/),
 # the CP932 table from this machine's iconv, teku with the soft Extended
 # backend, the JavaScript module and the page (build-web/site/).
 #
@@ -38,11 +39,18 @@ fi
 # Debian's emscripten finds its JavaScript tools among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
-# ---- GMP and MPFR for wasm32, from Debian's source packages, fetched with
-# a private apt setup (a deb-src line for the registry this machine already
-# uses), so that the system's own apt configuration is left as it is. apt
-# checks every file against the signed index.
-if [ ! -f "$prefix/lib/libmpfr.a" ]; then
+# ---- GMP and MPFR for wasm32, only while teku still calls MPFR at run time
+# (src/operations/functions.h: TEKU_KERNEL_COMPLETE, or TEKU_FUNCTIONS=mpfr
+# in the environment), from Debian's source packages, fetched with a private
+# apt setup (a deb-src line for the registry this machine already uses), so
+# that the system's own apt configuration is left as it is. apt checks every
+# file against the signed index.
+functions=${TEKU_FUNCTIONS:-kernel}
+need_mpfr=1
+if [ "$functions" = kernel ] && grep -q '^#define TEKU_KERNEL_COMPLETE 1$' src/operations/functions.h; then
+  need_mpfr=0
+fi
+if [ "$need_mpfr" = 1 ] && [ ! -f "$prefix/lib/libmpfr.a" ]; then
   apt_dir=$deps/apt
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   uri=$(grep -h -m1 -E '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
@@ -75,7 +83,13 @@ if [ ! -f "$prefix/lib/libmpfr.a" ]; then
     { tail -n 30 "$deps/mpfr.log"; exit 1; }
   rm -rf "$src"
 fi
-echo "web.sh: GMP and MPFR for wasm32 in $prefix"
+mpfr_options=""
+if [ "$need_mpfr" = 1 ]; then
+  echo "web.sh: GMP and MPFR for wasm32 in $prefix"
+  mpfr_options="-DMPFR_INCLUDE_DIR=$prefix/include -DMPFR_LIBRARY=$prefix/lib/libmpfr.a -DGMP_LIBRARY=$prefix/lib/libgmp.a"
+else
+  echo "web.sh: teku's own functions, no GMP or MPFR"
+fi
 
 # ---- The CP932 table is written by a program of this machine, from its own
 # iconv; the wasm build only compiles the table.
@@ -89,8 +103,7 @@ fi
 emcmake cmake -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEKU_EXTENDED=soft \
   -DTEKU_READLINE=OFF -DTEKU_ICONV=OFF -DTEKU_CP932_GENERATOR="$generator" \
   -DTEKU_STATIC_RUNTIME=OFF -DTEKU_STARTUP_LAYOUT=OFF -DTEKU_BUILD_TESTS=OFF \
-  -DMPFR_INCLUDE_DIR="$prefix/include" -DMPFR_LIBRARY="$prefix/lib/libmpfr.a" \
-  -DGMP_LIBRARY="$prefix/lib/libgmp.a" >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
+  -DTEKU_FUNCTIONS="$functions" $mpfr_options >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
 ninja -C "$out/wasm" -j"$jobs" teku_wasm_es teku_wasm_single
 
 # ---- The JavaScript: the ES module (teku.mjs over teku-wasm.mjs and its

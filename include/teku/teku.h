@@ -263,9 +263,9 @@ struct WordCompletion {
 // Empty (no words) when memory runs out too.
 TEKU_API WordCompletion Complete(std::string_view before) noexcept;
 
-// Has the calling thread's state of the libraries teku uses (MPFR's flags
-// and exponent range, the C++ run-time library's records of exceptions)
-// allocated now. Loaded with dlopen, those libraries get a thread's block
+// Has the calling thread's state of the libraries teku uses (the C++
+// run-time library's records of exceptions, and MPFR's flags and exponent
+// range in a build that still calls MPFR) allocated now. Loaded with dlopen, those libraries get a thread's block
 // of it lazily, on the thread's first use, and glibc ends the process when
 // malloc fails there: a host (or binding) that calls this on a thread
 // before evaluating on it, where a failure is still its own to handle,

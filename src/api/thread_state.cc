@@ -1,18 +1,23 @@
 #include "teku/teku.h"
 
-#include <mpfr.h>
-
 #include <exception>
+
+#include "operations/functions.h"
+#if TEKU_RUNTIME_MPFR
+#include <mpfr.h>
+#endif
 
 namespace teku {
 
 void AllocateThreadState() noexcept {
   // Both are pure functions: a result left unused lets the compiler drop
   // the call (it dropped std::uncaught_exceptions), so each goes into a
-  // volatile.
+  // volatile. MPFR's part only where the build still calls MPFR.
+#if TEKU_RUNTIME_MPFR
   volatile mpfr_exp_t emin = mpfr_get_emin();
-  volatile int uncaught = std::uncaught_exceptions();
   (void)emin;
+#endif
+  volatile int uncaught = std::uncaught_exceptions();
   (void)uncaught;
 }
 

@@ -4,7 +4,9 @@
 // the exact value is beyond the range or does not exist.
 //
 // This is the only place teku computes anything other than the four
-// arithmetic operations.
+// arithmetic operations. Each function is teku's own kernel's
+// (operations/kernel/) or MPFR's (operations/elementary_mpfr.h), as the
+// build chooses (operations/functions.h).
 #ifndef TEKU_OPERATIONS_ELEMENTARY_H_
 #define TEKU_OPERATIONS_ELEMENTARY_H_
 
@@ -27,24 +29,9 @@ Extended Exp(Extended x);
 
 // The decimal text (digits with an optional point, then optionally "E+" or
 // "E-" and digits) rounded once to the nearest Extended; infinite beyond the
-// range.
+// range. It takes memory in proportion to the text (std::bad_alloc when
+// there is none).
 Extended ParseDecimal(std::string_view text);
-
-// Significant digits that decide the rounding of any decimal to Extended.
-// Every Extended value, every midpoint between two neighbours and the
-// overflow threshold is m 2^q with m < 2^65 and q >= -16446. For q < 0 its
-// decimal expansion is m 5^-q 10^q, whose significant digits number at most
-// log10(2^65 5^16446) < 11515; for q >= 0 it is a whole number below
-// 2^16385, of at most 4933 digits. So two decimals that agree in their first
-// 11520 significant digits and both go on with a nonzero digit lie strictly
-// between the same two multiples of the 11520th digit's unit, where none of
-// those points can lie: they round alike.
-inline constexpr size_t kDecimalDigitsForRounding = 11520;
-// The same text with at most kDecimalDigitsForRounding significant digits
-// and a nonzero digit after them standing for a nonzero rest, as
-// "0.<digits>E<exponent>" (or "0"): a text that rounds to the same Extended
-// and that MPFR converts in bounded memory.
-std::string BoundedDecimal(std::string_view text);
 
 // The sum of the stack's values, computed exactly, divided by divisor and
 // rounded once to Extended (infinite beyond the range): the true value of a
@@ -70,16 +57,6 @@ enum class Exact {
 };
 Extended ExactValue(Exact f, Extended y);
 Extended ExactValue(Exact f, Extended x, Extended y);
-
-// The same functions computed by MPFR alone, for checking the fast paths.
-namespace reference {
-Extended SqrtMpfr(Extended x);
-Extended SinMpfr(Extended x);
-Extended CosMpfr(Extended x);
-Extended AtanMpfr(Extended x);
-Extended LnMpfr(Extended x);
-Extended ExpMpfr(Extended x);
-}  // namespace reference
 
 }  // namespace teku
 

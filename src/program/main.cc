@@ -13,9 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "operations/functions.h"
 #include "program/run.h"
 #include "program/terminal.h"
+#if TEKU_RUNTIME_MPFR
 #include "operations/mpfr_memory.h"
+#endif
 #include "text/encoding.h"
 
 namespace {
@@ -90,11 +93,13 @@ int main(int argc, char** argv) {
   // the run ends with status 1, rather than the process killed by SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   std::set_terminate(NoMemoryForException);
+#if TEKU_RUNTIME_MPFR
   // The program owns its process, and with it GMP's memory functions: teku's
   // own make memory running out inside MPFR a report. A request beyond the
   // thread's reserve, which no computation of teku's reaches, would end the
   // run as not even an exception could be had.
   teku::UseTekuGmpMemory(NoMemoryForException);
+#endif
   // Memory that runs out before the run has any output (the argument
   // vector, the buffers) has nowhere to be reported in order but here.
   try {

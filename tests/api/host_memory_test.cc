@@ -274,8 +274,14 @@ TEST_F(HostMemory, TheHostsGmpFunctionsStayAndServeMpfrWithinTheBound) {
     EXPECT_LT(host_gmp.peak - base, kBound) << c.name;
   }
   EXPECT_TRUE(HostGmpInPlace());
+#if TEKU_FUNCTIONS_MPFR
   // MPFR, inside teku, allocated through them.
   EXPECT_GT(host_gmp.calls - before, 0);
+#else
+  // teku's own functions compute every case: nothing of teku's goes
+  // through them.
+  EXPECT_EQ(host_gmp.calls - before, 0);
+#endif
 }
 
 // A host that uses MPFR on the thread it evaluates on finds MPFR's state

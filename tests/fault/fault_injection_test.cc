@@ -246,7 +246,9 @@ TEST(FaultInjection, OutputComputedBeforeMemoryRunsOutIsKept) {
   const std::string shown = "                 5\n";
   ASSERT_TRUE(alone.out.starts_with(shown));
   long from = std::atol(Slurp(count_file).c_str()) + 1;
-  const std::string input = first + "1E+4000 余弦 表示\n";
+  // The second line allocates: a number whose digits reach past what the
+  // step-by-step conversion can scale, converted with memory of its own.
+  const std::string input = first + "0." + std::string(8300, '0') + "15E+4000 表示\n";
   Result normal = RunTeku({}, input, {{"TEKU_COUNT_FILE=" + count_file}});
   long total = std::atol(Slurp(count_file).c_str());
   ASSERT_GT(total, from);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/elementary_mpfr.h"
 #include "operations/fast_math.h"
 #include "operations/mpfr_exchange.h"
 #include "test_util.h"

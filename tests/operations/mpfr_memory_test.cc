@@ -21,7 +21,10 @@
 #include <vector>
 
 #include "operations/elementary.h"
+#include "operations/elementary_mpfr.h"
 #include "operations/exponent_range.h"
+#include "operations/functions.h"
+#include "operations/kernel/decimal.h"
 #include "test_util.h"
 
 namespace teku {
@@ -44,18 +47,19 @@ class MpfrMemory : public ::testing::Test {
 };
 
 TEST_F(MpfrMemory, AFailedAllocationIsThrownAfterTheCallAndTheThreadGoesOn) {
-  const Extended expected = ParseDecimal(LongDecimal());
+  const Extended expected = by_mpfr::ParseDecimal(LongDecimal());
   ASSERT_TRUE(isfinite(expected));
   for (size_t failures : {1u, 2u, 5u, 50u}) {
     testing_only::FailMpfrAllocations(failures);
-    EXPECT_THROW(ParseDecimal(LongDecimal()), std::bad_alloc) << failures;
+    EXPECT_THROW(by_mpfr::ParseDecimal(LongDecimal()), std::bad_alloc) << failures;
     testing_only::FailMpfrAllocations(0);
     // The record is cleared by the throw: the next conversion is whole.
-    EXPECT_EQ(testing::Hex(ParseDecimal(LongDecimal())), testing::Hex(expected)) << failures;
+    EXPECT_EQ(testing::Hex(by_mpfr::ParseDecimal(LongDecimal())), testing::Hex(expected)) << failures;
   }
 }
 
 TEST_F(MpfrMemory, ARunReportsItAndStops) {
+  if (!TEKU_FUNCTIONS_MPFR) GTEST_SKIP() << "teku's own kernel converts long decimals in this build";
   const std::string sentence = LongDecimal() + " 表示 1 表示";
   const std::string full = testing::Arg(sentence);
   ASSERT_EQ(full.find("メモリ"), std::string::npos);
@@ -72,9 +76,9 @@ TEST_F(MpfrMemory, ARunReportsItAndStops) {
 // room to spare, and reported if it asked for memory at all (MPFR keeps
 // small temporaries on the stack); with memory back, it gives its value.
 TEST_F(MpfrMemory, EveryComputationFitsTheReserveWithAllAllocationsFailing) {
-  const Extended huge = ParseDecimal("1E+4000"), largest = ParseDecimal("1.18973149535723176502E+4932");
-  const Extended tiny = ParseDecimal("-1E-4000"), half_huge = ParseDecimal("5E+3999");
-  const Extended near_one = ParseDecimal("1.0000001"), below_minus_one = ParseDecimal("-1.000001");
+  const Extended huge = by_mpfr::ParseDecimal("1E+4000"), largest = by_mpfr::ParseDecimal("1.18973149535723176502E+4932");
+  const Extended tiny = by_mpfr::ParseDecimal("-1E-4000"), half_huge = by_mpfr::ParseDecimal("5E+3999");
+  const Extended near_one = by_mpfr::ParseDecimal("1.0000001"), below_minus_one = by_mpfr::ParseDecimal("-1.000001");
   ValueStack deep;
   for (int i = 0; i < 2000; ++i) deep.Push(i % 2 ? huge : tiny);
   struct Computation {
@@ -82,14 +86,14 @@ TEST_F(MpfrMemory, EveryComputationFitsTheReserveWithAllAllocationsFailing) {
     std::function<Extended()> f;
   };
   const Computation computations[] = {
-      {"long decimal", [] { return ParseDecimal(LongDecimal()); }},
-      {"largest decimal", [] { return ParseDecimal("1.18973149535723176502E+4932"); }},
+      {"long decimal", [] { return by_mpfr::ParseDecimal(LongDecimal()); }},
+      {"largest decimal", [] { return by_mpfr::ParseDecimal("1.18973149535723176502E+4932"); }},
       {"sine of the largest value", [&] { return reference::SinMpfr(largest); }},
-      {"tangent of a huge argument", [&] { return ExactValue(Exact::kTan, huge); }},
-      {"arccosecant", [&] { return ExactValue(Exact::kArccsc, below_minus_one); }},
-      {"power", [&] { return ExactValue(Exact::kPow, near_one, huge); }},
-      {"binomial", [&] { return ExactValue(Exact::kBinomial, huge, half_huge); }},
-      {"exact mean", [&] { return ExactMean(deep, deep.size()); }},
+      {"tangent of a huge argument", [&] { return by_mpfr::ExactValue(Exact::kTan, huge); }},
+      {"arccosecant", [&] { return by_mpfr::ExactValue(Exact::kArccsc, below_minus_one); }},
+      {"power", [&] { return by_mpfr::ExactValue(Exact::kPow, near_one, huge); }},
+      {"binomial", [&] { return by_mpfr::ExactValue(Exact::kBinomial, huge, half_huge); }},
+      {"exact mean", [&] { return by_mpfr::ExactMean(deep, deep.size()); }},
   };
   for (const Computation& c : computations) {
     const Extended expected = c.f();
@@ -112,8 +116,8 @@ TEST_F(MpfrMemory, EveryComputationFitsTheReserveWithAllAllocationsFailing) {
 
 TEST_F(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
   // Each thread fails allocations of its own while the others compute.
-  const Extended expected = ParseDecimal(LongDecimal());
-  const Extended tan_expected = ExactValue(Exact::kTan, 1.5);
+  const Extended expected = by_mpfr::ParseDecimal(LongDecimal());
+  const Extended tan_expected = by_mpfr::ExactValue(Exact::kTan, 1.5);
   struct Tally {
     int failing = 0, threw = 0, computing = 0, good = 0;
   };
@@ -127,7 +131,7 @@ TEST_F(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
           ++y.failing;
           testing_only::FailMpfrAllocations(1 + t);
           try {
-            ParseDecimal(LongDecimal());
+            by_mpfr::ParseDecimal(LongDecimal());
           } catch (const std::bad_alloc&) {
             ++y.threw;
           }
@@ -135,7 +139,7 @@ TEST_F(MpfrMemory, ThreadsHaveReservesAndScratchOfTheirOwn) {
           continue;
         }
         ++y.computing;
-        if (ParseDecimal(LongDecimal()) == expected && ExactValue(Exact::kTan, 1.5) == tan_expected) ++y.good;
+        if (by_mpfr::ParseDecimal(LongDecimal()) == expected && by_mpfr::ExactValue(Exact::kTan, 1.5) == tan_expected) ++y.good;
       }
     });
   }
@@ -235,15 +239,15 @@ TEST(BoundedDecimal, RoundsAsTheWholeTextNearRoundingBoundaries) {
 }
 
 TEST(BoundedDecimal, KeepsTheDigitsThatMatterAndMarksTheRest) {
-  EXPECT_EQ(BoundedDecimal("000.00120E+3"), "0.120E1");
-  EXPECT_EQ(BoundedDecimal("12.5"), "0.125E2");
-  EXPECT_EQ(BoundedDecimal("0.000"), "0");
-  EXPECT_EQ(BoundedDecimal("5E-0000000000000000000000000000007"), "0.5E-6");
+  EXPECT_EQ(by_mpfr::BoundedDecimal("000.00120E+3"), "0.120E1");
+  EXPECT_EQ(by_mpfr::BoundedDecimal("12.5"), "0.125E2");
+  EXPECT_EQ(by_mpfr::BoundedDecimal("0.000"), "0");
+  EXPECT_EQ(by_mpfr::BoundedDecimal("5E-0000000000000000000000000000007"), "0.5E-6");
   std::string many = std::string(20000, '7');
-  std::string bounded = BoundedDecimal(many);
-  EXPECT_EQ(bounded, "0." + std::string(kDecimalDigitsForRounding, '7') + "1E20000");
+  std::string bounded = by_mpfr::BoundedDecimal(many);
+  EXPECT_EQ(bounded, "0." + std::string(kernel::kDecimalDigitsForRounding, '7') + "1E20000");
   // A rest of zeros is no rest.
-  EXPECT_EQ(BoundedDecimal("1" + std::string(20000, '0')), "0.1" + std::string(kDecimalDigitsForRounding - 1, '0') + "E20001");
+  EXPECT_EQ(by_mpfr::BoundedDecimal("1" + std::string(20000, '0')), "0.1" + std::string(kernel::kDecimalDigitsForRounding - 1, '0') + "E20001");
 }
 
 }  // namespace
