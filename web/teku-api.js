@@ -349,6 +349,25 @@ function makeTeku(m) {
       });
     }
 
+    // The stack's values as their bits, bottom first, VALUE_SIZE bytes
+    // each: cheap to compare, so that a caller can find what changed and
+    // read only that (valueOfBits).
+    get stackBits() {
+      const depth = this.depth;
+      if (depth === 0) return new Uint8Array(0);
+      const h = this.#handle;
+      return withMemory(depth * VALUE_SIZE + 4, (values) => {
+        check(m._teku_conversation_stack(h, values, depth, values + depth * VALUE_SIZE), 'stack');
+        return m.HEAPU8.slice(values, values + depth * VALUE_SIZE);
+      });
+    }
+
+    // Sets the interrupt: the next line, or the running counting word,
+    // reports 計算の上限に達しました (until reset).
+    interrupt() {
+      check(m._teku_conversation_interrupt(this.#live()), 'interrupt');
+    }
+
     // Gives the conversation's memory back; later calls throw.
     free() {
       if (this.#freed) return;
@@ -374,6 +393,14 @@ function makeTeku(m) {
         const tail = decoder.decode(bytes.slice(0, u32(q))).length;
         return { tail, words: list.split('\n').filter((w) => w !== '') };
       }));
+  }
+
+  // The value at `index` of stackBits' bytes.
+  function valueOfBits(bits, index) {
+    return withMemory(VALUE_SIZE, (p) => {
+      m.HEAPU8.set(bits.subarray(index * VALUE_SIZE, (index + 1) * VALUE_SIZE), p);
+      return valueAt(p);
+    }, false);
   }
 
   // What teku read in a sentence, as the program's --explain reads it: the
@@ -412,5 +439,6 @@ function makeTeku(m) {
   }
 
   const version = m.UTF8ToString(m._teku_version());
-  return Object.freeze({ evaluate, evaluateWithReport, explain, Conversation, Report, complete, version });
+  return Object.freeze({ evaluate, evaluateWithReport, explain, Conversation, Report, complete, valueOfBits,
+    valueSize: VALUE_SIZE, version });
 }

@@ -96,6 +96,11 @@ export declare function explain(text: Text, options?: Pick<Options, 'stepLimit'>
  *  completes them; tail is where the completed part begins (in characters). */
 export declare function complete(before: string): { tail: number; words: string[] };
 
+/** The value at index of Conversation.stackBits' bytes. */
+export declare function valueOfBits(bits: Uint8Array, index: number): Value;
+/** The bytes of one value in Conversation.stackBits. */
+export declare const valueSize: number;
+
 /** teku's version. */
 export declare const version: string;
 
@@ -118,6 +123,12 @@ export declare class Conversation {
   reset(): void;
   /** Gives the memory back; later calls throw. */
   free(): void;
+  /** Sets the interrupt: the next line, or the running counting word,
+   *  reports 計算の上限に達しました, until reset. */
+  interrupt(): void;
+  /** The stack's values as their bits, valueSize bytes each, bottom first:
+   *  cheap to compare; valueOfBits reads one. */
+  readonly stackBits: Uint8Array;
   readonly report: Report;
   readonly stopped: boolean;
   readonly ended: boolean;
@@ -134,6 +145,8 @@ declare const teku: {
   Conversation: typeof Conversation;
   Report: typeof Report;
   complete: typeof complete;
+  valueOfBits: typeof valueOfBits;
+  valueSize: number;
   version: string;
 };
 export default teku;

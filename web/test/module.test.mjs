@@ -246,3 +246,27 @@ test('explain gives the pieces, and the stack after each', () => {
   assert.equal(limited.find((p) => p.text === '組合せ').report, teku.Report.LIMIT);
   assert.equal(limited.at(-1).evaluated, false);
 });
+
+test('the page\'s word list is teku\'s words, each read as one word', async () => {
+  const { readFileSync: read } = await import('node:fs');
+  const vm = await import('node:vm');
+  const context = {};
+  vm.runInNewContext(read(path.join(site, 'words.js'), 'utf8').replace('globalThis.', 'this.'), context);
+  const ops = new Map();
+  for (const [ja, en, groups] of context.tekuWords) {
+    assert.ok(ja && en);
+    for (const group of groups)
+      for (const word of group) {
+        const pieces = teku.explain(word);
+        assert.deepEqual(pieces.map((p) => [p.kind, p.text]), [['word', word]], word);
+        assert.ok(!ops.has(pieces[0].op), `${word} and ${ops.get(pieces[0].op)} are one OpCode`);
+        ops.set(pieces[0].op, word);
+      }
+  }
+  // ２乗 is in the word table too, but a digit begins it, so it is read as
+  // the number 2 and the word 乗: the list leaves it out.
+  assert.deepEqual(teku.explain('２乗').map((p) => p.kind), ['number', 'word']);
+  const missing = [];
+  for (let op = 1; op <= 83; ++op) if (!ops.has(op)) missing.push(op);
+  assert.equal(missing.length, 1, `OpCodes missing from the list: ${missing}`);
+});

@@ -8,5 +8,6 @@ const tekuWasmOptions = typeof process == 'object' && typeof process.versions ==
   ? { wasmBinary: await (await import(/* webpackIgnore: true */ /* @vite-ignore */ tekuNodeFs)).readFile(tekuWasmUrl) }
   : { locateFile: () => tekuWasmUrl.href };
 const teku = makeTeku(await createTekuWasm(tekuWasmOptions));
-export const { evaluate, evaluateWithReport, explain, Conversation, Report, complete, version } = teku;
+export const { evaluate, evaluateWithReport, explain, Conversation, Report, complete, valueOfBits, valueSize, version } =
+  teku;
 export default teku;
