@@ -306,9 +306,15 @@ try {
 
   await check('screenshots', async () => {
     for (const [width, height, scheme] of [[1280, 800, 'light'], [390, 844, 'light'], [390, 844, 'dark']]) {
-      const page = await open(url);
-      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      const page = await browser.newPage();
+      // Japanese labels, and English ones for the dark form.
+      await page.evaluateOnNewDocument((lang) => {
+        Object.defineProperty(navigator, 'language', { get: () => lang });
+      }, scheme === 'dark' ? 'en-US' : 'ja');
       await page.setViewport({ width, height, isMobile: width < 600, hasTouch: width < 600 });
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      await page.goto(url);
+      await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
       for (const line of ['3と4をたす 表示', '100円のりんごを3個 かける 表示', '2の平方根', 'たす たす たす'])
         await typeLine(page, line);
       await page.focus('#teku-input');
