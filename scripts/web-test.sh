@@ -12,7 +12,8 @@ export NODE_PATH=/usr/share/nodejs
 
 # The byte-wise tests' SIMD128 form against their integer form and their
 # meaning, compiled for WebAssembly with GoogleTest's own sources.
-# GoogleTest is compiled once and kept beside GMP and MPFR.
+# GoogleTest is compiled once and kept beside GMP and MPFR. The wasm is
+# inside the script, which node then runs with no fetch.
 gtest=/usr/src/googletest/googletest
 mkdir -p "$out/tests" "$deps/gtest"
 for unit in gtest-all gtest_main; do
@@ -20,7 +21,7 @@ for unit in gtest-all gtest_main; do
     em++ -O2 -std=c++20 -I"$gtest/include" -I"$gtest" -c "$gtest/src/$unit.cc" -o "$deps/gtest/$unit.o"
 done
 em++ -O2 -std=c++20 -msimd128 -Isrc -I"$gtest/include" "$deps/gtest/gtest-all.o" "$deps/gtest/gtest_main.o" \
-  tests/driver/simd_test.cc src/driver/simd.cc -o "$out/tests/simd_test.js"
+  -sSINGLE_FILE=1 tests/driver/simd_test.cc src/driver/simd.cc -o "$out/tests/simd_test.js"
 node "$out/tests/simd_test.js"
 (cd web && node --test test/)
 node web/browser_test.mjs "$out/site" "$out"

@@ -8,26 +8,35 @@
 //
 //   node web/browser_test.mjs SITE_DIR OUT_DIR
 import http from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { copyFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 
 const [site, out] = process.argv.slice(2).map((p) => path.resolve(p));
+const npmPackage = path.resolve(site, '../npm');
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json', '.svg': 'image/svg+xml',
   '.webmanifest': 'application/manifest+json' };
 
 let served = 0;
 const servedNames = [];
+// The site at /, and a folder of the test's own at /bundle/.
+let bundleDir = null;
 const server = http.createServer(async (req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-  const file = path.join(site, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(site + path.sep) && file !== site) return res.writeHead(403).end();
+  const bundled = name.startsWith('/bundle/') && bundleDir !== null;
+  const root = bundled ? bundleDir : site;
+  const file = path.join(root, bundled ? name.slice('/bundle'.length) : name === '/' ? 'index.html' : name);
+  if (!file.startsWith(root + path.sep) && file !== root) return res.writeHead(403).end();
   try {
     const body = await readFile(file);
-    ++served;
-    servedNames.push(name);
+    // The browser asks for the service worker's script itself, to update it.
+    if (name !== '/sw.js') {
+      ++served;
+      servedNames.push(name);
+    }
     res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
   } catch {
     res.writeHead(404).end();
@@ -185,9 +194,14 @@ try {
       { timeout: 120000, polling: 50 }, n);
       return Date.now() - start;
     };
+    // The median of three runs each, after one to warm up.
+    const median = async (n) => {
+      const times = [await run(n), await run(n), await run(n)].sort((a, b) => a - b);
+      return times[1];
+    };
     await run(1000);
-    const small = await run(1000);
-    const large = await run(10000);
+    const small = await median(1000);
+    const large = await median(10000);
     console.log(`# 1,000 lines drawn in ${small} ms, 10,000 in ${large} ms: ${(large / small).toFixed(1)}×`);
     assert.ok(large <= 12 * small, `${large} ms against ${small} ms`);
     await page.close();
@@ -302,6 +316,31 @@ try {
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.ok(overflow <= 0, `the page is ${overflow} px wider than the window at 200%`);
     await page.close();
+  });
+
+  await check('the npm package bundled by esbuild runs in a page', async () => {
+    const { build } = await import('esbuild');
+    bundleDir = await mkdtemp(path.join(os.tmpdir(), 'teku-bundle-'));
+    try {
+      await writeFile(path.join(bundleDir, 'entry.mjs'), `import { evaluate, Conversation } from ${JSON.stringify(
+        path.join(npmPackage, 'teku.mjs'))};\nconst c = new Conversation();\nc.feed('1と3でわる');\n` +
+        "document.body.dataset.result = evaluate('3と4をたす') + c.stack[0].text;\n");
+      await build({ entryPoints: [path.join(bundleDir, 'entry.mjs')], bundle: true, format: 'esm', platform: 'browser',
+        outfile: path.join(bundleDir, 'entry.js'), logLevel: 'error' });
+      await copyFile(path.join(npmPackage, 'teku-wasm.wasm'), path.join(bundleDir, 'teku-wasm.wasm'));
+      await writeFile(path.join(bundleDir, 'index.html'), '<!DOCTYPE html><script type="module" src="entry.js"></script>');
+      const page = await browser.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.goto(url + 'bundle/index.html');
+      await page.waitForFunction(() => document.body && document.body.dataset.result, { timeout: 30000 })
+        .catch(() => assert.fail(`no result: ${errors}`));
+      assert.equal(await page.evaluate(() => document.body.dataset.result), '                 7\n0.33333333333');
+      await page.close();
+    } finally {
+      await rm(bundleDir, { recursive: true, force: true });
+      bundleDir = null;
+    }
   });
 
   await check('screenshots', async () => {

@@ -77,19 +77,21 @@
   // evaluated since the last reset (to rebuild the conversation if a stop
   // must end the worker), and those sent but not answered yet.
   let journal = [];
-  let pending = [];
+  let pending = []; // from pendingAt on: sent, not answered
+  let pendingAt = 0;
   let started = false;
   let stopTimer = 0;
 
+  const waiting = () => pending.length - pendingAt;
   function send(lines) {
     if (lines.length === 0) return;
-    pending.push(...lines);
+    for (const line of lines) pending.push(line);
     evaluator.postMessage({ type: 'lines', lines });
     showBusy();
   }
 
   function showBusy() {
-    const busy = pending.length > 0;
+    const busy = waiting() > 0;
     stop.disabled = !busy;
     document.body.dataset.busy = busy ? 'true' : 'false';
     if (busy) status.textContent = say.running;
@@ -173,9 +175,13 @@
     if (m.type !== 'progress') return;
     clearTimeout(stopTimer);
     for (const result of m.results) {
-      const line = pending.shift();
+      const line = pending[pendingAt++];
       journal.push(line);
       queued.push({ line, result });
+    }
+    if (pendingAt === pending.length) {
+      pending = [];
+      pendingAt = 0;
     }
     // Stack changes add up: the lowest kept, the pushes of the last.
     stackChange = stackChange && m.keep > stackChange.keep
@@ -183,7 +189,7 @@
       : { keep: m.keep, push: m.push };
     schedule();
     showBusy();
-    if (pending.length === 0) status.textContent = m.ended ? say.ended : m.stopped ? say.stopped : '';
+    if (waiting() === 0) status.textContent = m.ended ? say.ended : m.stopped ? say.stopped : '';
   }
 
   // Stop: the interrupt, which the worker sets between lines at once. A
@@ -192,15 +198,16 @@
   // set, evaluates the line, which then reports 計算の上限に達しました as
   // the interrupt makes it.
   stop.addEventListener('click', () => {
-    if (pending.length === 0) return;
+    if (waiting() === 0) return;
     evaluator.postMessage({ type: 'stop' });
     clearTimeout(stopTimer);
     stopTimer = setTimeout(() => {
-      if (pending.length === 0 || !started) return;
+      if (waiting() === 0 || !started) return;
       evaluator.terminate();
       evaluator = startWorker(onEvaluator);
-      const again = pending;
+      const again = pending.slice(pendingAt);
       pending = [];
+      pendingAt = 0;
       evaluator.postMessage({ type: 'restore', journal });
       send(again);
     }, 300);
@@ -208,10 +215,11 @@
 
   reset.addEventListener('click', () => {
     clearTimeout(stopTimer);
-    if (pending.length > 0 && started) {
+    if (waiting() > 0 && started) {
       evaluator.terminate();
       evaluator = startWorker(onEvaluator);
       pending = [];
+      pendingAt = 0;
     } else {
       evaluator.postMessage({ type: 'reset' });
     }
@@ -290,6 +298,8 @@
   let completion = { tail: 0, words: [], selected: -1 };
   let completionId = 0;
   function closeCompletion() {
+    // An answer still on its way is for a text that is gone.
+    ++completionId;
     completion = { tail: 0, words: [], selected: -1 };
     list.textContent = '';
     list.hidden = true;

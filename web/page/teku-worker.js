@@ -19,7 +19,8 @@
 //               { type: 'completed', id, tail, words }, { type: 'explained', id, pieces }
 function tekuServe(teku, post, { stepLimit = 0 } = {}) {
   let conversation = new teku.Conversation({ stepLimit });
-  let queue = [];
+  let queue = []; // from queueAt on: still to evaluate
+  let queueAt = 0;
   let running = false;
   let shownBits = new Uint8Array(0);
 
@@ -44,7 +45,7 @@ function tekuServe(teku, post, { stepLimit = 0 } = {}) {
   function progress(results) {
     post({
       type: 'progress', results, ...stackChange(), depth: conversation.depth, stopped: conversation.stopped,
-      ended: conversation.ended, report: conversation.report, queued: queue.length,
+      ended: conversation.ended, report: conversation.report, queued: queue.length - queueAt,
     });
   }
 
@@ -68,10 +69,14 @@ function tekuServe(teku, post, { stepLimit = 0 } = {}) {
     if (running) return;
     running = true;
     try {
-      while (queue.length > 0) {
+      while (queueAt < queue.length) {
         const start = Date.now();
         const results = [];
-        while (queue.length > 0 && Date.now() - start < 30) results.push(evaluate(queue.shift()));
+        while (queueAt < queue.length && Date.now() - start < 30) results.push(evaluate(queue[queueAt++]));
+        if (queueAt === queue.length) {
+          queue = [];
+          queueAt = 0;
+        }
         progress(results);
         await yieldNow();
       }
@@ -85,13 +90,14 @@ function tekuServe(teku, post, { stepLimit = 0 } = {}) {
     conversation = new teku.Conversation({ stepLimit });
     shownBits = new Uint8Array(0);
     queue = [];
+    queueAt = 0;
     for (const line of journal) conversation.feed(line);
   }
 
   return function handle(message) {
     switch (message.type) {
       case 'lines':
-        queue.push(...message.lines);
+        for (const line of message.lines) queue.push(line);
         run();
         break;
       case 'stop':
@@ -101,6 +107,7 @@ function tekuServe(teku, post, { stepLimit = 0 } = {}) {
         break;
       case 'reset':
         queue = [];
+        queueAt = 0;
         conversation.reset();
         progress([]);
         break;

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { encodingOf, loadCases, programOnly } from './cases.mjs';
+import { encodingOf, loadCases, programOnly } from '../golden_cases.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const site = process.env.TEKU_SITE || path.resolve(here, '../../build-web/site');

@@ -8,7 +8,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { loadCases, programOnly } from './cases.mjs';
+import { loadCases, programOnly } from '../golden_cases.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const packageDir = process.env.TEKU_NPM || path.resolve(here, '../../build-web/npm');

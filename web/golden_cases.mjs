@@ -5,7 +5,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-const goldenDir = path.resolve(here, '../../tests/golden');
+const goldenDir = path.resolve(here, '../tests/golden');
 
 export function loadCases() {
   const cases = [];
