@@ -197,13 +197,14 @@ test('invalid options are a TypeError or a RangeError, before anything runs', ()
   assert.equal(teku.evaluate('5の階乗', { stepLimit: 0 }), '               120\n');
 });
 
-// A conversation holds module memory only while it holds something; one
-// that holds values is given back once the collector has found it.
+// A conversation holds module memory only while it holds something, and
+// little for a few values; one that holds values is given back once the
+// collector has found it. Both loops ran out of memory at about 51,500
+// conversations when each one's stack took a block of 4096 values.
 test('conversations left to the collector do not exhaust the module', async () => {
   for (let i = 0; i < 100000; ++i) {
     const c = new teku.Conversation();
-    c.feed(i % 2 === 0 ? '3と4をたす 表示 破棄' : '');
-    assert.equal(c.depth, 0);
+    c.feed(i % 3 === 0 ? '3と4をたす 表示 破棄' : i % 3 === 1 ? '' : '3と4をたす');
   }
   for (let i = 0; i < 100000; ++i) {
     const c = new teku.Conversation();
