@@ -34,13 +34,13 @@ median_native() {
 for w in arith func; do
   f=$work/$w.utf8.txt
   native_us=$(median_native "$f")
-  wasm_ms=$(node --no-experimental-fetch bench/web_node.mjs build-web/site "$f" 5 2>"$work/$w.wasm.out")
+  wasm_ms=$(node bench/web_node.mjs build-web/site "$f" 5 2>"$work/$w.wasm.out")
   printf '%-6s native %8.1f ms   wasm in node %8.1f ms   wasm / native = %.2f   (results: %s / %s)\n' \
     "$w" "$(echo "$native_us / 1000" | bc -l)" "$wasm_ms" "$(echo "$wasm_ms * 1000 / $native_us" | bc -l)" \
     "$("$build/teku" <"$f" | tr -d ' ')" "$(tr -d ' ' <"$work/$w.wasm.out")"
 done
 start=$(date +%s%N)
-node --no-experimental-fetch --input-type=module -e "await import('$(pwd)/build-web/site/teku.mjs')"
+node --input-type=module -e "await import('$(pwd)/build-web/site/teku.mjs')"
 echo "node start and module load: $((($(date +%s%N) - start) / 1000000)) ms"
 echo "sizes (bytes, raw / gzip -9):"
 for f in teku-wasm.wasm teku.js teku.mjs teku-wasm.mjs index.html app.js style.css; do

@@ -130,21 +130,46 @@ function makeTeku(m) {
 
   // The encoding named in the options, as teku reads a codeset's name.
   function encodingNamed(name) {
-    return withInput(String(name), (p, n) => withMemory(4, (e) => {
+    return withInput(name, (p, n) => withMemory(4, (e) => {
       if (m._teku_encoding_named(p, n, e) !== 0) throw new RangeError(`teku: unknown encoding ${name}`);
       return i32(e);
     }));
   }
 
-  function writeOptions(p, options = {}) {
-    const e = encodingNamed(options.encoding || 'utf-8');
+  // The options of a call, checked before the call: a wrong type is a
+  // TypeError, a value out of its range a RangeError (NaN and negative step
+  // limits too, which would otherwise read as "no limit").
+  function optionsOf(options) {
+    if (options === undefined || options === null) options = {};
+    if (typeof options !== 'object') throw new TypeError('teku: options are an object');
+    const { encoding = 'utf-8', helpOptions = false, stepLimit = 0 } = options;
+    if (typeof encoding !== 'string') throw new TypeError('teku: encoding is a string');
+    const e = encodingNamed(encoding);
+    if (typeof helpOptions !== 'boolean') throw new TypeError('teku: helpOptions is a boolean');
+    let limit;
+    if (typeof stepLimit === 'bigint') limit = stepLimit;
+    else if (typeof stepLimit === 'number') {
+      if (!Number.isInteger(stepLimit)) throw new RangeError(`teku: stepLimit ${stepLimit} is no whole number`);
+      limit = BigInt(stepLimit);
+    } else throw new TypeError('teku: stepLimit is a number or a bigint');
+    if (limit < 0n || limit >= 1n << 64n) throw new RangeError(`teku: stepLimit ${stepLimit} is out of range`);
+    return { encoding: e, helpOptions, stepLimit: limit };
+  }
+
+  function rawOf(options) {
+    if (options === undefined || options === null) return false;
+    if (typeof options !== 'object') throw new TypeError('teku: options are an object');
+    const { raw = false } = options;
+    if (typeof raw !== 'boolean') throw new TypeError('teku: raw is a boolean');
+    return raw;
+  }
+
+  function writeOptions(p, o) {
     m._teku_options_init(p);
-    m.HEAP32[(p + OPTIONS_ENCODING) >>> 2] = e;
-    m.HEAP32[(p + OPTIONS_HELP) >>> 2] = options.helpOptions ? 1 : 0;
-    const limit = BigInt(options.stepLimit || 0);
-    if (limit < 0n || limit >= 1n << 64n) throw new RangeError('teku: stepLimit out of range');
-    m.HEAPU32[(p + OPTIONS_STEP_LIMIT) >>> 2] = Number(limit & 0xFFFFFFFFn);
-    m.HEAPU32[(p + OPTIONS_STEP_LIMIT + 4) >>> 2] = Number(limit >> 32n);
+    m.HEAP32[(p + OPTIONS_ENCODING) >>> 2] = o.encoding;
+    m.HEAP32[(p + OPTIONS_HELP) >>> 2] = o.helpOptions ? 1 : 0;
+    m.HEAPU32[(p + OPTIONS_STEP_LIMIT) >>> 2] = Number(o.stepLimit & 0xFFFFFFFFn);
+    m.HEAPU32[(p + OPTIONS_STEP_LIMIT + 4) >>> 2] = Number(o.stepLimit >> 32n);
   }
 
   // A value of the stack: its written form, its exact bits and the nearest
@@ -165,15 +190,16 @@ function makeTeku(m) {
   }
 
   function evaluateWithReport(text, options = {}) {
+    const checked = optionsOf(options), raw = rawOf(options);
     return withInput(text, (p, n) =>
       withMemory(OPTIONS_SIZE + TEXT_SIZE + 8, (o) => {
         const t = o + OPTIONS_SIZE, r = t + TEXT_SIZE, w = r + 4;
-        writeOptions(o, options);
+        writeOptions(o, checked);
         check(m._teku_evaluate(p, n, o, t, r, w), 'evaluate');
         // Evaluate's text is one stretch, in the encoding it names.
         const bytes = takeText(t);
         const written = { bytes, stretches: [{ begin: 0, end: bytes.length, encoding: i32(w) }] };
-        return { output: render(written, options.raw), report: reports[i32(r)] };
+        return { output: render(written, raw), report: reports[i32(r)] };
       }));
   }
 
@@ -182,24 +208,52 @@ function makeTeku(m) {
   const registry = typeof FinalizationRegistry === 'function'
     ? new FinalizationRegistry((handle) => m._teku_conversation_free(handle)) : null;
 
+  // A conversation holds memory of the module only while it holds
+  // something: values, a stopped or ended state, an encoding its input
+  // decided, an unfinished line. Until then, and whenever a call leaves it
+  // as new, it is a JavaScript object alone, so that conversations left to
+  // the garbage collector cost nothing unless they hold values; those that
+  // do are given back by the FinalizationRegistry once the collector has
+  // found them.
   class Conversation {
     #handle = 0;
+    #options;
+    #freed = false;
+    #held = false; // an unfinished line (or a lone CR) waits in write
 
     constructor(options = {}) {
-      this.#handle = withMemory(OPTIONS_SIZE + 4, (o) => {
-        writeOptions(o, options);
-        check(m._teku_conversation_new(o, o + OPTIONS_SIZE), 'new conversation');
-        return u32(o + OPTIONS_SIZE);
-      });
-      if (registry) registry.register(this, this.#handle, this);
+      this.#options = optionsOf(options);
     }
 
     #live() {
-      if (this.#handle === 0) throw new Error('teku: the conversation was freed');
+      if (this.#freed) throw new Error('teku: the conversation was freed');
+      if (this.#handle === 0) {
+        const options = this.#options;
+        this.#handle = withMemory(OPTIONS_SIZE + 4, (o) => {
+          writeOptions(o, options);
+          check(m._teku_conversation_new(o, o + OPTIONS_SIZE), 'new conversation');
+          return u32(o + OPTIONS_SIZE);
+        });
+        if (registry) registry.register(this, this.#handle, this);
+      }
       return this.#handle;
     }
 
-    // One _stretches call of the C interface.
+    // Gives the module's memory back when the conversation is as new.
+    #settle() {
+      if (this.#handle === 0 || this.#held) return;
+      const h = this.#handle;
+      if (this.#get('depth', m._teku_conversation_depth, u32) !== 0) return;
+      if (this.#get('stopped', m._teku_conversation_stopped, i32) !== 0) return;
+      if (this.#get('ended', m._teku_conversation_ended, i32) !== 0) return;
+      if (this.#get('encoding', m._teku_conversation_encoding, i32) !== this.#options.encoding) return;
+      if (registry) registry.unregister(this);
+      this.#handle = 0;
+      m._teku_conversation_free(h);
+    }
+
+    // One _stretches call of the C interface: one call of teku's, its
+    // output read stretch by stretch in the encoding each was written in.
     #call(what, f, raw) {
       const h = this.#live();
       const written = withMemory(WRITTEN_SIZE, (w) => {
@@ -216,54 +270,74 @@ function makeTeku(m) {
     }
 
     // Lines: the end of the text ends a line.
-    feed(text, { raw = false } = {}) {
-      return withInput(text, (p, n) =>
+    feed(text, options) {
+      const raw = rawOf(options);
+      const out = withInput(text, (p, n) =>
         this.#call('feed', (h, w) => m._teku_conversation_feed_stretches(h, p, n, w), raw));
+      this.#held = false;
+      this.#settle();
+      return out;
     }
 
     // Bytes of a stream: an unfinished last line waits for the next call.
-    write(bytes, { raw = false } = {}) {
-      return withInput(bytes, (p, n) =>
+    write(bytes, options) {
+      const raw = rawOf(options);
+      const all = bytesOf(bytes);
+      const out = withInput(all, (p, n) =>
         this.#call('write', (h, w) => m._teku_conversation_write_stretches(h, p, n, w), raw));
+      if (all.length > 0) this.#held = all[all.length - 1] !== 0x0A;
+      this.#settle();
+      return out;
     }
 
-    finish({ raw = false } = {}) {
+    finish(options) {
+      const raw = rawOf(options);
       return this.#call('finish', (h, w) => m._teku_conversation_finish_stretches(h, w), raw);
     }
 
     reset() {
-      check(m._teku_conversation_reset(this.#live()), 'reset');
+      if (this.#freed) throw new Error('teku: the conversation was freed');
+      this.#held = false;
+      if (this.#handle === 0) return;
+      check(m._teku_conversation_reset(this.#handle), 'reset');
+      this.#settle();
     }
 
     #get(what, f, read) {
-      const h = this.#live();
+      const h = this.#handle;
       return withMemory(8, (p) => {
         check(f(h, p), what);
         return read(p);
       });
     }
 
+    // A conversation without memory of its own is as new.
+    #read(what, f, read, fresh) {
+      if (this.#freed) throw new Error('teku: the conversation was freed');
+      return this.#handle === 0 ? fresh : this.#get(what, f, read);
+    }
+
     get report() {
-      return reports[this.#get('report', m._teku_conversation_report, i32)];
+      return reports[this.#read('report', m._teku_conversation_report, i32, 0)];
     }
     get stopped() {
-      return this.#get('stopped', m._teku_conversation_stopped, i32) !== 0;
+      return this.#read('stopped', m._teku_conversation_stopped, i32, 0) !== 0;
     }
     get ended() {
-      return this.#get('ended', m._teku_conversation_ended, i32) !== 0;
+      return this.#read('ended', m._teku_conversation_ended, i32, 0) !== 0;
     }
     get depth() {
-      return this.#get('depth', m._teku_conversation_depth, u32);
+      return this.#read('depth', m._teku_conversation_depth, u32, 0);
     }
     get encoding() {
-      return encodings[this.#get('encoding', m._teku_conversation_encoding, i32)];
+      return encodings[this.#read('encoding', m._teku_conversation_encoding, i32, this.#options.encoding)];
     }
 
     // The values of the stack, bottom first.
     get stack() {
-      const h = this.#live();
       const depth = this.depth;
       if (depth === 0) return [];
+      const h = this.#handle;
       return withMemory(depth * VALUE_SIZE + 4, (values) => {
         check(m._teku_conversation_stack(h, values, depth, values + depth * VALUE_SIZE), 'stack');
         const out = [];
@@ -272,8 +346,29 @@ function makeTeku(m) {
       });
     }
 
+    // The stack's values as their bits, bottom first, VALUE_SIZE bytes
+    // each: cheap to compare, so that a caller can find what changed and
+    // read only that (valueOfBits).
+    get stackBits() {
+      const depth = this.depth;
+      if (depth === 0) return new Uint8Array(0);
+      const h = this.#handle;
+      return withMemory(depth * VALUE_SIZE + 4, (values) => {
+        check(m._teku_conversation_stack(h, values, depth, values + depth * VALUE_SIZE), 'stack');
+        return m.HEAPU8.slice(values, values + depth * VALUE_SIZE);
+      });
+    }
+
+    // Sets the interrupt: the next line, or the running counting word,
+    // reports 計算の上限に達しました (until reset).
+    interrupt() {
+      check(m._teku_conversation_interrupt(this.#live()), 'interrupt');
+    }
+
     // Gives the conversation's memory back; later calls throw.
     free() {
+      if (this.#freed) return;
+      this.#freed = true;
       if (this.#handle === 0) return;
       if (registry) registry.unregister(this);
       m._teku_conversation_free(this.#handle);
@@ -297,6 +392,51 @@ function makeTeku(m) {
       }));
   }
 
+  // The value at `index` of stackBits' bytes.
+  function valueOfBits(bits, index) {
+    return withMemory(VALUE_SIZE, (p) => {
+      m.HEAPU8.set(bits.subarray(index * VALUE_SIZE, (index + 1) * VALUE_SIZE), p);
+      return valueAt(p);
+    }, false);
+  }
+
+  // What teku read in a sentence, as the program's --explain reads it: the
+  // pieces in reading order, each with its text, its place (in characters
+  // of a string, in bytes of bytes), its kind (number, word, comment, note,
+  // skipped), the word's operation id (its synonyms share it), the value a
+  // number pushed, whether it was
+  // evaluated, the report it made and the stack after it (bottom first,
+  // the values' display texts). Each evaluation is bounded by stepLimit.
+  function explain(text, options = {}) {
+    const { stepLimit } = optionsOf(options);
+    const bytes = bytesOf(text);
+    const json = withInput(bytes, (p, n) =>
+      withMemory(8, (q) => {
+        const out = m._teku_web_explain(p, n, Number(stepLimit), q);
+        if (out === 0) throw new RangeError('teku: explain: out of memory');
+        const result = decoder.decode(m.HEAPU8.slice(out, out + u32(q)));
+        m._free(out);
+        return result;
+      }));
+    // Byte offsets as string offsets, for a string.
+    const at = typeof text === 'string' ? (b) => decoder.decode(bytes.subarray(0, b)).length : (b) => b;
+    // Several lines are several lines to a conversation: no stacks then.
+    const oneLine = !bytes.some((b) => b === 0x0A || b === 0x0D || b === 0x1A);
+    let stack = [];
+    return JSON.parse(json).map((piece) => {
+      if (piece.s) stack = piece.s;
+      const begin = at(piece.b), end = at(piece.e);
+      return Object.freeze({
+        kind: piece.k, begin, end,
+        text: typeof text === 'string' ? text.slice(begin, end) : bytes.slice(begin, end),
+        operation: piece.op, value: piece.v === undefined ? null : piece.v.trim(),
+        evaluated: piece.ev === 1, depth: piece.d, report: reports[piece.r],
+        stack: oneLine ? Object.freeze(stack.slice()) : null,
+      });
+    });
+  }
+
   const version = m.UTF8ToString(m._teku_version());
-  return Object.freeze({ evaluate, evaluateWithReport, Conversation, Report, complete, version });
+  return Object.freeze({ evaluate, evaluateWithReport, explain, Conversation, Report, complete, valueOfBits,
+    valueSize: VALUE_SIZE, version });
 }

@@ -1,13 +1,18 @@
 // What the JavaScript module needs beyond the C interface (teku/teku_c.h):
 // the layout of the C structures, so that the module reads them without
-// guessing, and the forms of two calls that suit JavaScript's memory. Like
-// any other binding it sees teku only through include/teku/.
+// guessing, the forms of two calls that suit JavaScript's memory, and the
+// explanation of a sentence, for the page. Like any other binding it sees
+// teku only through include/teku/.
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 
+#include "teku/teku.h"
 #include "teku/teku_c.h"
 
 namespace {
@@ -94,6 +99,97 @@ EMSCRIPTEN_KEEPALIVE teku_status teku_web_value_text(const teku_value* value, ch
 }
 EMSCRIPTEN_KEEPALIVE double teku_web_value_to_double(const teku_value* value) {
   return teku_value_to_double(*value);
+}
+
+}  // extern "C"
+
+namespace {
+
+const char* KindName(teku::ExplainedPiece::Kind kind) {
+  using Kind = teku::ExplainedPiece::Kind;
+  switch (kind) {
+    case Kind::kNumber: return "number";
+    case Kind::kWord: return "word";
+    case Kind::kComment: return "comment";
+    case Kind::kNote: return "note";
+    case Kind::kEndWord: return "end-word";
+    case Kind::kSkipped: return "skipped";
+  }
+  return "skipped";
+}
+
+void AppendStack(std::string& json, const std::vector<teku::Value>& values) {
+  json += '[';
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) json += ',';
+    // A value's text is ASCII digits, signs, points and spaces.
+    json += '"';
+    json += values[i].Text();
+    json += '"';
+  }
+  json += ']';
+}
+
+// The explanation as JSON: the pieces in reading order, each with its bytes
+// [b, e), its kind, the word's OpCode, the value a number pushed, whether it
+// was evaluated, the depth and the report after it, and the stack after
+// each number or word that was evaluated (bottom first). Explain gives the
+// depth only; the stack after a piece is that of the text up to the
+// piece's end, evaluated alone, as a conversation's line (the reading of
+// what comes before a piece does not depend on what follows it). A text
+// with a line end in it is several lines to a conversation, and gets no
+// stacks.
+std::string ExplainJson(std::string_view text, const teku::Options& options) {
+  std::vector<teku::ExplainedPiece> pieces = teku::Explain(text, options);
+  bool one_line = text.find_first_of(std::string_view("\r\n\x1a", 3)) == std::string_view::npos;
+  std::string json = "[";
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const teku::ExplainedPiece& p = pieces[i];
+    if (i > 0) json += ',';
+    json += "{\"b\":" + std::to_string(p.begin) + ",\"e\":" + std::to_string(p.end) + ",\"k\":\"" +
+            KindName(p.kind) + "\",\"op\":" + std::to_string(p.operation) + ",\"ev\":" + (p.evaluated ? "1" : "0") +
+            ",\"d\":" + std::to_string(p.depth) + ",\"r\":" + std::to_string(static_cast<int>(p.report));
+    if (p.has_value) json += ",\"v\":\"" + p.value.Text() + "\"";
+    bool moves = p.evaluated && (p.kind == teku::ExplainedPiece::Kind::kNumber ||
+                                 p.kind == teku::ExplainedPiece::Kind::kWord);
+    if (one_line && moves) {
+      json += ",\"s\":";
+      if (p.depth == 0) {
+        json += "[]";
+      } else {
+        teku::Conversation c(options);
+        c.Feed(text.substr(0, p.end));
+        AppendStack(json, c.Stack());
+      }
+    }
+    json += '}';
+  }
+  json += ']';
+  return json;
+}
+
+}  // namespace
+
+extern "C" {
+
+// What teku read in the UTF-8 or Shift-JIS text (see ExplainJson), each
+// evaluation bounded by step_limit steps (0 for none). Returned in memory
+// the caller gives back with free(), its length in *size; NULL when memory
+// is short.
+EMSCRIPTEN_KEEPALIVE char* teku_web_explain(const char* text, size_t length, double step_limit, size_t* size) {
+  std::string json;
+  try {
+    teku::Options options;
+    options.step_limit = static_cast<uint64_t>(step_limit);
+    json = ExplainJson(std::string_view(text, length), options);
+  } catch (...) {
+    return nullptr;
+  }
+  char* out = static_cast<char*>(std::malloc(json.size() + 1));
+  if (!out) return nullptr;
+  std::memcpy(out, json.data(), json.size() + 1);
+  *size = json.size();
+  return out;
 }
 
 }  // extern "C"

@@ -12,7 +12,7 @@ void ValueStack::Enter(size_t block, size_t used) {
   block_ = block;
   base_ = blocks_[block];
   top_ = base_ + used;
-  limit_ = base_ + kBlock;
+  limit_ = base_ + (block == 0 ? first_room_ : kBlock);
 }
 
 TEKU_STARTUP_CODE bool ValueStack::AddBlock() {
@@ -23,7 +23,11 @@ TEKU_STARTUP_CODE bool ValueStack::AddBlock() {
   }
   size_t n = blocks_.size();
   StackSlot* block;
-  if (n < kHeapBlocks) {
+  if (n == 0) {
+    block = new (std::nothrow) StackSlot[kFirstBlock];
+    if (block == nullptr) return false;
+    first_room_ = kFirstBlock;
+  } else if (n < kHeapBlocks) {
     block = new (std::nothrow) StackSlot[kBlock];
     if (block == nullptr) return false;
   } else {
@@ -54,7 +58,28 @@ TEKU_STARTUP_CODE void ValueStack::Release(size_t keep) {
   }
 }
 
+// The first block, full below its whole size, moved into one of twice its
+// room (at most a block): its values are copied once for each doubling,
+// which is at most 4096 values in all.
+TEKU_STARTUP_CODE bool ValueStack::GrowFirstBlock() {
+  size_t room = first_room_ * 2 < kBlock ? first_room_ * 2 : kBlock;
+  StackSlot* grown = new (std::nothrow) StackSlot[room];
+  if (grown == nullptr) return false;
+  for (size_t i = 0; i < first_room_; ++i) grown[i] = blocks_[0][i];
+  delete[] blocks_[0];
+  blocks_[0] = grown;
+  size_t used = first_room_;
+  first_room_ = room;
+  Enter(0, used);
+  return true;
+}
+
 TEKU_STARTUP_CODE bool ValueStack::PushIntoNextBlock(Extended v) {
+  if (!blocks_.empty() && block_ == 0 && first_room_ < kBlock) {
+    if (!GrowFirstBlock()) return false;
+    StoreSlot(top_++, v);
+    return true;
+  }
   size_t next = blocks_.empty() ? 0 : block_ + 1;
   if (next == blocks_.size() && !AddBlock()) return false;
   Enter(next, 0);

@@ -21,9 +21,12 @@ inline void StoreSlot(StackSlot* s, Extended v) { StorePacked(s, v); }
 
 // Values are kept in fixed-size blocks rather than one node per value, so a
 // stacked value costs its ten bytes and nothing more, and growing the stack
-// never copies what is already on it. The block holding the top is cached as
-// three pointers, so that a push or a pop inside a block is one compare and
-// one memory access.
+// beyond its first block never copies what is already on it. The first
+// block starts small and doubles until it is a whole block, so that a stack
+// of a few values (a conversation that holds one result) costs hundreds of
+// bytes, not a block's 40 KB. The block holding the top is cached as three
+// pointers, so that a push or a pop inside a block is one compare and one
+// memory access.
 class ValueStack {
  public:
   ValueStack() = default;
@@ -87,6 +90,7 @@ class ValueStack {
   // kernel may back with huge pages, so that a long file of values does not
   // pay a page fault every 400 values.
   static constexpr size_t kBlock = 4096;
+  static constexpr size_t kFirstBlock = 16;  // the first block's first room
   static constexpr size_t kHeapBlocks = 24;
   static constexpr size_t kSlabBytes = teku::kSlabBytes;
   static constexpr size_t kSlabBlocks = kSlabBytes / (kBlock * sizeof(StackSlot));
@@ -96,9 +100,12 @@ class ValueStack {
   bool PopFromBlockBelow(Extended& v);
   void Enter(size_t block, size_t used);
   bool AddBlock();
+  bool GrowFirstBlock();
   void Release(size_t keep);  // frees every block from `keep` on
   std::vector<StackSlot*> blocks_;
   std::vector<void*> slabs_;
+  // The room of blocks_[0], from kFirstBlock up to kBlock.
+  size_t first_room_ = 0;
   // The block holding the top (block_ < blocks_.size() once there is one):
   // its first value, one past its top value, one past its end.
   size_t block_ = 0;

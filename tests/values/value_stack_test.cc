@@ -27,6 +27,31 @@ TEST(ValueStack, LastInFirstOutAcrossBlocks) {
   EXPECT_EQ(s.At(0), -(n - 1));
 }
 
+// The first block grows from a few values to a whole block: every value
+// stays where it was, read back at each size the block passes through, and
+// the pops that follow cross the same sizes down.
+TEST(ValueStack, FirstBlockGrowsKeepingItsValues) {
+  ValueStack s;
+  const int n = static_cast<int>(ValueStack::kBlock) + 3;
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(s.Push(i * 3));
+    int size = i + 1;
+    bool edge = (size & (size - 1)) == 0 || ((size - 1) & (size - 2)) == 0;
+    if (!edge) continue;
+    for (int k = 0; k < size; ++k) ASSERT_EQ(s.At(static_cast<size_t>(size - 1 - k)), k * 3) << size;
+  }
+  Extended v;
+  for (int i = n - 1; i >= 0; --i) {
+    ASSERT_TRUE(s.Pop(v));
+    ASSERT_EQ(v, i * 3);
+  }
+  EXPECT_TRUE(s.IsEmpty());
+  s.Clear();
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(s.Push(-i));
+  EXPECT_EQ(s.At(39), 0);
+  EXPECT_EQ(s.At(0), -39);
+}
+
 // Far enough to leave the heap blocks and cross from one 2 MB slab to the
 // next, down again, to and fro across those boundaries, and cleared.
 TEST(ValueStack, LastInFirstOutAcrossSlabs) {

@@ -2,6 +2,7 @@
 // both encodings, and the byte stream cut anywhere.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -236,7 +237,7 @@ test('texts must be strings or bytes', () => {
 // the conversation evaluates again after a reset once memory is back.
 test('memory running out in the module is the report, and the module goes on', async () => {
   const { default: createTekuWasm } = await import(pathToFileURL(path.join(site, 'teku-wasm.mjs')).href);
-  const m = await createTekuWasm({ locateFile: (name) => path.join(site, name) });
+  const m = await createTekuWasm({ wasmBinary: readFileSync(path.join(site, 'teku-wasm.wasm')) });
   const cell = m._malloc(32); // the conversation's pointer, then a report
   const text = m._malloc(32); // a teku_text
   assert.equal(m._teku_conversation_new(0, cell), 0);
@@ -277,4 +278,108 @@ test('memory running out in the module is the report, and the module goes on', a
   assert.equal(m._teku_conversation_reset(conversation), 0);
   assert.deepEqual(call(feed('3と4をたす 表示')), { status: 0, out: '                 7\n', report: 0 });
   m._teku_conversation_free(conversation);
+});
+
+test('invalid options are a TypeError or a RangeError, before anything runs', () => {
+  const range = [{ stepLimit: NaN }, { stepLimit: -1 }, { stepLimit: 1.5 }, { stepLimit: Infinity },
+    { stepLimit: -1n }, { stepLimit: 1n << 64n }, { encoding: 'latin1' }];
+  const type = [{ stepLimit: '1000' }, { stepLimit: null }, { encoding: 932 }, { helpOptions: 'yes' }, 'utf-8', 7];
+  for (const options of range) {
+    assert.throws(() => teku.evaluate('1', options), RangeError, JSON.stringify(String(options.stepLimit)));
+    assert.throws(() => new teku.Conversation(options), RangeError);
+    assert.throws(() => teku.explain('1', options), RangeError);
+  }
+  for (const options of type) {
+    assert.throws(() => teku.evaluate('1', options), TypeError, String(options));
+    assert.throws(() => new teku.Conversation(options), TypeError);
+  }
+  assert.throws(() => teku.evaluate('1', { raw: 1 }), TypeError);
+  assert.throws(() => new teku.Conversation().feed('1', { raw: 'yes' }), TypeError);
+  // The limits that are numbers: 0 is none, 2^64 − 1 the largest.
+  assert.equal(teku.evaluateWithReport('2147483647複写組合せ', { stepLimit: 1000n }).report, teku.Report.LIMIT);
+  assert.equal(teku.evaluate('5の階乗', { stepLimit: (1n << 64n) - 1n }), '               120\n');
+  assert.equal(teku.evaluate('5の階乗', { stepLimit: 0 }), '               120\n');
+});
+
+// A conversation holds module memory only while it holds something, and
+// little for a few values; one that holds values is given back once the
+// collector has found it. Both loops ran out of memory at about 51,500
+// conversations when each one's stack took a block of 4096 values.
+test('conversations left to the collector do not exhaust the module', async () => {
+  for (let i = 0; i < 100000; ++i) {
+    const c = new teku.Conversation();
+    c.feed(i % 3 === 0 ? '3と4をたす 表示 破棄' : i % 3 === 1 ? '' : '3と4をたす');
+  }
+  for (let i = 0; i < 100000; ++i) {
+    const c = new teku.Conversation();
+    c.feed('3と4をたす');
+    if (i % 1000 === 999) await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  // Still answering after both loops, with its memory as before.
+  const c = new teku.Conversation();
+  assert.equal(c.feed('2 3 かける 表示'), '                 6\n');
+  c.free();
+});
+
+test('a conversation as new gives its memory back and answers as before', () => {
+  const c = new teku.Conversation({ encoding: 'shift_jis' });
+  assert.deepEqual([c.depth, c.stopped, c.ended, c.report, c.encoding, c.stack], [0, false, false, 'none', 'shift_jis', []]);
+  c.write('3 4 たす');           // an unfinished line is held
+  assert.equal(c.write(' 表示\n'), '                 7\n');
+  assert.equal(c.feed('破棄'), '');
+  // As new again: the next line starts from an empty stack.
+  assert.equal(c.feed('たす'), 'スタックが空です\n'.normalize());
+  assert.equal(c.stopped, true);
+  c.reset();
+  assert.equal(c.stopped, false);
+  // A lone CR waits for the LF that may follow it.
+  c.write('5\r');
+  assert.equal(c.write('\n表示\n'), '                 5\n');
+  c.free();
+  assert.throws(() => c.depth, /freed/);
+});
+
+test('explain gives the pieces, and the stack after each', () => {
+  const pieces = teku.explain('3と4をたす{メモ}面積');
+  assert.deepEqual(pieces.map((p) => [p.kind, p.text]), [['number', '3'], ['skipped', 'と'], ['number', '4'],
+    ['skipped', 'を'], ['word', 'たす'], ['comment', '{メモ}'], ['skipped', '面'], ['word', '積']]);
+  assert.deepEqual(pieces.map((p) => p.stack.map((v) => v.trim())),
+    [['3'], ['3'], ['3', '4'], ['3', '4'], ['7'], ['7'], ['7'], []]);
+  assert.equal(pieces[7].report, teku.Report.EMPTY_STACK);
+  assert.equal(pieces[0].value, '3');
+  const limited = teku.explain('2147483647複写組合せ 5', { stepLimit: 1000 });
+  assert.equal(limited.find((p) => p.text === '組合せ').report, teku.Report.LIMIT);
+  assert.equal(limited.at(-1).evaluated, false);
+});
+
+test('the page\'s word list is teku\'s words, each read as one word', async () => {
+  const { readFileSync: read } = await import('node:fs');
+  const vm = await import('node:vm');
+  const context = {};
+  vm.runInNewContext(read(path.join(site, 'words.js'), 'utf8').replace('globalThis.', 'this.'), context);
+  const spellings = new Set();
+  const operations = new Set();
+  for (const [ja, en, groups] of context.tekuWords) {
+    assert.ok(ja && en);
+    for (const group of groups)
+      for (const word of group) {
+        const pieces = teku.explain(word);
+        assert.deepEqual(pieces.map((p) => [p.kind, p.text]), [['word', word]], word);
+        assert.ok(!spellings.has(word), `${word} is listed twice`);
+        spellings.add(word);
+        assert.ok(Number.isInteger(pieces[0].operation) && pieces[0].operation > 0, word);
+        operations.add(pieces[0].operation);
+      }
+  }
+  // ２乗 is in the word table too, but a digit begins it, so it is read as
+  // the number 2 and the word 乗: the list leaves it out (平方 and 二乗 are
+  // its operation's words in the list).
+  assert.deepEqual(teku.explain('２乗').map((p) => p.kind), ['number', 'word']);
+  assert.equal(spellings.size, 82);
+  // Every operation has a word in the list: the ids run from 1 without a gap.
+  const highest = Math.max(...operations);
+  const missing = [];
+  for (let op = 1; op <= highest; ++op) if (!operations.has(op)) missing.push(op);
+  assert.deepEqual(missing, [], `operations missing from the list: ${missing}`);
+  assert.equal(operations.size, 56);
 });

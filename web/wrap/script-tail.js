@@ -1,0 +1,1 @@
+globalThis.tekuReady = createTekuWasm().then(makeTeku);
