@@ -22,7 +22,19 @@ constexpr bool IsUnboundedLoop(Operation op) {
   return op == Operation::kCombinations || op == Operation::kRepeatedCombinations;
 }
 
-constexpr bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+// Whether `part` occurs in `s`, compared byte by byte: string_view::find
+// tests its pointers against null, which a build with the undefined
+// behaviour sanitizer cannot evaluate at compile time for the texts' own
+// arrays.
+constexpr bool Contains(std::string_view s, std::string_view part) {
+  if (part.size() > s.size()) return false;
+  for (size_t i = 0; i + part.size() <= s.size(); ++i) {
+    size_t k = 0;
+    while (k < part.size() && s[i + k] == part[k]) ++k;
+    if (k == part.size()) return true;
+  }
+  return false;
+}
 
 // The spellings to look for, in both encodings: those of the words with an
 // unbounded loop, but for one that holds another of them (重複組合せ holds
@@ -65,7 +77,6 @@ bool TextMayRunLong(std::string_view held, std::string_view text, size_t depth) 
   if (held.size() + text.size() > kShortText || depth > kShallowStack) return true;
   if (HoldsLongWord(held) || HoldsLongWord(text)) return true;
   if (held.empty() || text.empty()) return false;
-  // A word cut between the held line and the text.
   // A word cut between the held line and the text (in place: this is asked
   // where nothing may fail).
   constexpr size_t kEdge = kLongWords.longest - 1;
