@@ -22,10 +22,10 @@ set(TEKU_SOURCES_text chars.cc encoding.cc output.cc texts.cc)
 set(TEKU_SOURCES_values format.cc scale.cc slab_${TEKU_MEMORY_FORM}.cc stack_words.cc value_stack.cc)
 set(TEKU_SOURCES_operations arithmetic.cc combinatorial.cc dispatch.cc elementary.cc exp_log.cc
   fast_math.cc hyperbolic.cc mpfr_memory.cc trig.cc)
-set(TEKU_SOURCES_reading completion.cc number_reader.cc word_table.cc)
+set(TEKU_SOURCES_reading completion.cc hint_table.cc number_reader.cc word_table.cc)
 set(TEKU_SOURCES_input decode.cc line_reader.cc quick_decode.cc simd.cc)
 set(TEKU_SOURCES_engine blocks.cc evaluate.cc help.cc lines.cc option_index.cc sentence.cc)
-set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc)
+set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc hints.cc)
 set(TEKU_SOURCES_api compat_1_0.cc convert.cc teku.cc teku_c.cc thread_state.cc)
 # The program's floor; its main() is src/program/main.cc, the executable's
 # own.

@@ -116,6 +116,8 @@ std::string Quoted(std::string_view piece, Encoding e) {
   return s;
 }
 
+}  // namespace
+
 std::string ValueText(Extended v) {
   std::string s = FormatValue(v);
   s.erase(0, s.find_first_not_of(' '));
@@ -133,6 +135,8 @@ std::string StackText(const StackSnapshot& st, Encoding e) {
   if (st.shortened()) s += InEncoding("（" + std::to_string(st.depth) + " 個）", e);
   return s;
 }
+
+namespace {
 
 // The message of a report; nullptr for none (全表示 stops with none).
 const Text* ReportText(StopCause c) {

@@ -27,6 +27,11 @@ void WriteUsualOutputHeading(Output& out);
 // The operation of a word in Japanese, in UTF-8: 加算 for たす, 平方根 …
 std::string_view OperationName(OpCode op);
 
+// A value as the display writes it, without the spaces before it.
+std::string ValueText(Extended v);
+// A stack snapshot as [1 2 … 5 6]（8 個）, in the encoding.
+std::string StackText(const StackSnapshot& stack, Encoding encoding);
+
 // The columns a text takes at a terminal in the encoding: two for a
 // full-width character, one for every other.
 size_t TextWidth(std::string_view text, Encoding encoding);

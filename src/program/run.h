@@ -16,17 +16,28 @@
 
 namespace teku {
 
+// Where the hints go (explain/hints.h): the file descriptor of standard
+// error, or, with `captured`, a string that gathers them; and whether they
+// are given without --hints (standard error is a terminal).
+struct HintPlace {
+  int fd = -1;
+  std::string* captured = nullptr;
+  bool by_default = false;
+};
+
 // Runs teku with the command-line arguments `args` (without the program
 // name), reading lines from `input` when there is no argument. Returns the
 // exit status: 0 for every orderly run, 1 when standard input or output
 // failed, with the reason in `error`.
 int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
-               std::string& error);
+               std::string& error, HintPlace hints = {});
 
-// A whole run in memory, for tests, benchmarks and the fuzzer.
+// A whole run in memory, for tests, benchmarks and the fuzzer; `hints` as
+// standard error would show them with --hints.
 struct RunResult {
   std::string out;
   std::string error;
+  std::string hints;
   int status = 0;
 };
 RunResult RunInMemory(const std::vector<std::string>& args, std::string_view input,

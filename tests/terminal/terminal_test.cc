@@ -364,12 +364,15 @@ TEST(Terminal, TabNeverCompletesFileNames) {
   EXPECT_NE(plain.find("\n                15\n"), std::string::npos) << plain;
 }
 
-// A stopped conversation says so on the terminal, once, after the message.
+// A stopped conversation says so on the terminal, once, after the message
+// and the hint that explains it.
 TEST(Terminal, StoppedConversationGivesOneHint) {
   Terminal t;
   START_OR_SKIP(t);
   t.Type(std::string("たす") + kEnter);
-  ASSERT_TRUE(t.WaitForOutput(std::string("スタックが空です\n") + kStopHintUtf8)) << t.output();
+  ASSERT_TRUE(t.WaitForOutput(std::string("スタックが空です\nteku: 「たす」は値を 2 個使いますが、スタックは空でした\n") +
+                              kStopHintUtf8))
+      << t.output();
   ASSERT_TRUE(t.WaitForLine(2)) << t.output();
   t.Type(std::string("4 5 たす 表示") + kEnter);
   ASSERT_TRUE(t.WaitForLine(3)) << t.output();
@@ -380,6 +383,21 @@ TEST(Terminal, StoppedConversationGivesOneHint) {
   std::string plain = Plain(t.output());
   EXPECT_EQ(Count(plain, kStopHintUtf8), 1u) << plain;
   EXPECT_EQ(plain.find("                 9"), std::string::npos) << plain;
+}
+
+// At a terminal the hints are on standard error without --hints, each after
+// the output of its line; the one about the values left comes after the
+// final display.
+TEST(Terminal, HintsWithoutAsking) {
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type(std::string("3と4をプラス") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput("teku: 「プラス」は読み飛ばしました。足し算は「たす」と書きます\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  EXPECT_NE(Plain(t.output()).find("                 4\nteku: スタックに値が 2 個残っています: [3 4]"), std::string::npos)
+      << t.output();
 }
 
 // 全表示 stops the run too; the hint follows the values it wrote.
