@@ -508,7 +508,7 @@ TEST(Terminal, ExplainReadsTypedLines) {
   ASSERT_TRUE(t.WaitForOutput("「プラス」  読み飛ばし")) << t.output();
   ASSERT_TRUE(t.WaitForLine(2)) << t.output();
   t.Type(std::string("たす たす") + kEnter);  // 7, then たす on one value
-  ASSERT_TRUE(t.WaitForOutput("報告「スタックが空です」")) << t.output();
+  ASSERT_TRUE(t.WaitForOutput("※ ここで止まりました: スタックが空です")) << t.output();
   ASSERT_TRUE(t.WaitForLine(3)) << t.output();  // Control-D in canonical mode ends a line
   t.Type("\x04");
   EXPECT_EQ(t.WaitForExit(), 0) << t.output();
