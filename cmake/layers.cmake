@@ -29,7 +29,7 @@ set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc hints.cc)
 set(TEKU_SOURCES_api compat_1_0.cc convert.cc teku.cc teku_c.cc thread_state.cc)
 # The program's floor; its main() is src/program/main.cc, the executable's
 # own.
-set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc terminal_posix.cc)
+set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc take_back.cc terminal_posix.cc)
 
 # The sources of the floors named, with their paths under src/, in
 # TEKU_LAYER_SOURCES.

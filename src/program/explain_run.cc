@@ -18,9 +18,11 @@ std::string StreamError(const char* stream, int err) { return std::string(stream
 
 }  // namespace
 
-int RunExplained(const std::vector<std::string_view>& args, LineReader& input, Output& out, std::string& error) {
+int RunExplained(const std::vector<std::string_view>& args, LineReader& input, Output& out, std::string& error,
+                 const std::atomic<bool>* interrupt) {
   Output usual(-1, out.encoding());
   RunState run(usual);
+  run.interrupt = interrupt;
   bool read = true;
   if (!args.empty()) {
     std::string storage;

@@ -76,10 +76,11 @@ int Run(int argc, char** argv) {
   teku::Output out(1, teku::LocaleEncoding());
   std::string error;
   // Hints go to a standard error that is a terminal, or with --hints.
-  teku::HintPlace hints;
-  hints.fd = 2;
-  hints.by_default = isatty(2);
-  int status = teku::RunProgram(args, input, out, error, hints);
+  teku::ProgramSetting setting;
+  setting.hint_fd = 2;
+  setting.hints_by_default = isatty(2);
+  setting.editor = &editor;
+  int status = teku::RunProgram(args, input, out, error, setting);
   if (status != 0) {
     InLocaleLanguage(error, out, input);
     ReportFailure(error.data(), error.size());

@@ -13,6 +13,8 @@
 #include "explain/hints.h"
 #include "program/explain_run.h"
 #include "program/stop_hint.h"
+#include "program/take_back.h"
+#include "program/terminal.h"
 #include "text/line_buffer.h"
 
 namespace teku {
@@ -44,10 +46,11 @@ namespace {
 // observer, which gives what the sentence loop gives (fuzz/differential.py
 // --hints holds the two to it): only the lines on standard error differ.
 TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& all_args, LineReader& input, Output& out,
-                               std::string& error, const HintPlace& place) {
+                               std::string& error, const ProgramSetting& place) {
   StartOption option = StartOptionOf(all_args.empty() ? std::string_view() : all_args[0]);
   if (option == StartOption::kExplain)
-    return RunExplained(std::vector<std::string_view>(all_args.begin() + 1, all_args.end()), input, out, error);
+    return RunExplained(std::vector<std::string_view>(all_args.begin() + 1, all_args.end()), input, out, error,
+                        place.editor && input.terminal() ? place.editor->interrupt() : nullptr);
   if (WriteStartOption(option, out, option == StartOption::kLongHelp ? LocaleLanguage() : HelpLanguage::kEnglish)) {
     if (!out.Flush()) {
       error = StreamError("standard output", out.error());
@@ -57,7 +60,8 @@ TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& all_args, Li
   }
   std::vector<std::string_view> args(all_args.begin() + (option == StartOption::kHints ? 1 : 0), all_args.end());
   std::optional<Output> hint_out;
-  if (option == StartOption::kHints || place.by_default) hint_out.emplace(place.captured ? -1 : place.fd, out.encoding());
+  if (option == StartOption::kHints || place.hints_by_default)
+    hint_out.emplace(place.captured_hints ? -1 : place.hint_fd, out.encoding());
   std::optional<HintLines> hints;
   if (hint_out) hints.emplace(*hint_out);
   RunState run(out);
@@ -69,10 +73,20 @@ TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& all_args, Li
       EvaluateArgument(run, args[0], storage);
   } else {
     StopHintLines stop_hint(input, out);
+    // At a terminal with its editor: Ctrl-C and the take-back key.
+    std::optional<TakeBackLines> take_back;
+    std::optional<ObserverPair> terminal;
+    LineObserver* observer = &stop_hint;
+    if (place.editor && input.terminal()) {
+      run.interrupt = place.editor->interrupt();
+      take_back.emplace(*place.editor, place.hint_fd >= 0 && place.hints_by_default ? place.hint_fd : -1);
+      terminal.emplace(stop_hint, *take_back);
+      observer = &*terminal;
+    }
     std::optional<ObserverPair> both;
-    if (hints) both.emplace(*hints, stop_hint);
-    LineObserver& observer = both ? static_cast<LineObserver&>(*both) : stop_hint;
-    if (ReadLines(run, input, storage, observer) == LinesEnd::kReadError) {
+    if (hints) both.emplace(*hints, *observer);
+    if (both) observer = &*both;
+    if (ReadLines(run, input, storage, *observer) == LinesEnd::kReadError) {
       out.Flush();
       error = input.error() == ENOMEM ? "memory exhausted" : StreamError("standard input", input.error());
       return 1;
@@ -93,7 +107,7 @@ TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& all_args, Li
     return 1;
   }
   if (left_values) WriteHints(*hint_out, out.encoding(), {left});
-  if (hint_out && place.captured) *place.captured = hint_out->captured();
+  if (hint_out && place.captured_hints) *place.captured_hints = hint_out->captured();
   return 0;
 }
 
@@ -103,10 +117,10 @@ TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& all_args, Li
 // reason: the lines gathered before are written (an unfinished one is
 // dropped), and the status is 1.
 TEKU_STARTUP_CODE int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
-                                 std::string& error, HintPlace hints) {
+                                 std::string& error, const ProgramSetting& setting) {
   bool memory = false;
   try {
-    return RunWhole(args, input, out, error, hints);
+    return RunWhole(args, input, out, error, setting);
   } catch (const std::bad_alloc&) {
     memory = true;
   } catch (const ConverterUnavailable& e) {
@@ -125,9 +139,9 @@ RunResult RunInMemory(const std::vector<std::string>& args, std::string_view inp
     std::string padded;
     LineReader reader(PaddedCopy(input, padded));
     Output out(-1, locale);
-    HintPlace hints;
-    hints.captured = &r.hints;
-    r.status = RunProgram(views, reader, out, r.error, hints);
+    ProgramSetting setting;
+    setting.captured_hints = &r.hints;
+    r.status = RunProgram(views, reader, out, r.error, setting);
     r.out = out.captured();
   } catch (const std::bad_alloc&) {
     r.status = 1;

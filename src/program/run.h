@@ -16,13 +16,19 @@
 
 namespace teku {
 
-// Where the hints go (explain/hints.h): the file descriptor of standard
-// error, or, with `captured`, a string that gathers them; and whether they
-// are given without --hints (standard error is a terminal).
-struct HintPlace {
-  int fd = -1;
-  std::string* captured = nullptr;
-  bool by_default = false;
+class TerminalLines;
+
+// What the program's process gives a run beyond its streams: where the
+// hints go (explain/hints.h), the file descriptor of standard error or,
+// with `captured_hints`, a string that gathers them, and whether they are
+// given without --hints (standard error is a terminal); and the line editor
+// of a terminal, whose Ctrl-C interrupts the evaluation and whose take-back
+// key takes back a line (program/take_back.h), when standard input is one.
+struct ProgramSetting {
+  int hint_fd = -1;
+  std::string* captured_hints = nullptr;
+  bool hints_by_default = false;
+  TerminalLines* editor = nullptr;
 };
 
 // Runs teku with the command-line arguments `args` (without the program
@@ -30,7 +36,7 @@ struct HintPlace {
 // exit status: 0 for every orderly run, 1 when standard input or output
 // failed, with the reason in `error`.
 int RunProgram(const std::vector<std::string_view>& args, LineReader& input, Output& out,
-               std::string& error, HintPlace hints = {});
+               std::string& error, const ProgramSetting& setting = {});
 
 // A whole run in memory, for tests, benchmarks and the fuzzer; `hints` as
 // standard error would show them with --hints.
