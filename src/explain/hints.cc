@@ -113,8 +113,11 @@ class Finder {
       : raw_(raw), pieces_(pieces), before_(before), e_(e) {}
 
   std::vector<Hint> Find() {
-    for (const Piece& p : pieces_)
+    for (const Piece& p : pieces_) {
       if (p.kind == PieceKind::kWord && TakesAnAngle(p.op)) angle_ = true;
+      if (p.kind == PieceKind::kWord && OperandsOf(p.op) != 0) calculation_ = true;
+      if (p.kind == PieceKind::kNumber || (p.kind == PieceKind::kWord && OperandsOf(p.op) != 0)) values_ = true;
+    }
     for (size_t i = 0; i < pieces_.size(); ++i) {
       const Piece& p = pieces_[i];
       switch (p.kind) {
@@ -176,8 +179,11 @@ class Finder {
     const Piece& p = pieces_[i];
     std::string_view t = TextOf(p);
     if (t.empty() || IsSpaceText(t)) return;
+    // Latin words are prose as often as not (log, sum, times): only in a
+    // text that has a number or an operation word.
+    bool latin = IsAscii(t);
     for (const HintWord& w : kHintWords) {
-      if (!SameLetters(t, In(w.written, e_))) continue;
+      if ((latin && !values_) || !SameLetters(t, In(w.written, e_))) continue;
       std::string& s = Add(HintKind::kUnknownWord, p.begin, p.end);
       Quote(s, t);
       Put(s, "は読み飛ばしました。"_text);
@@ -288,8 +294,10 @@ class Finder {
         return;
       }
     }
+    // Kanji numerals are words in prose too (万一, 一 行): only in a text
+    // with an operation word that takes values.
     uint64_t value = 0;
-    if (!KanjiNumeralValue(t, e_, value)) return;
+    if (!calculation_ || !KanjiNumeralValue(t, e_, value)) return;
     // 一つ, 二つ: a count in words, not a value.
     if (const Piece* after = Touching(i, 1); after && TextOf(*after).starts_with(In(kCounterAfterNumeral, e_)))
       return;
@@ -396,7 +404,9 @@ class Finder {
   const std::vector<Piece>& pieces_;
   const StackSnapshot& before_;
   Encoding e_;
-  bool angle_ = false;
+  bool angle_ = false;        // a trigonometric word in the text
+  bool calculation_ = false;  // an operation word that takes values
+  bool values_ = false;       // that, or a number
   std::vector<Hint> hints_;
 };
 

@@ -5,10 +5,12 @@
 // evaluates to or what it writes.
 //
 // The kinds, in the order of the text:
-// - a word teku does not have but people write for one (プラス: たす);
+// - a word teku does not have but people write for one (プラス: たす; a
+//   Latin one only in a text with a number or an operation word);
 // - a sign between two values (3+4, 3×4) or √ and π anywhere; a minus sign
 //   directly after a number (5-3 is the two values 5 and −3);
-// - kanji numerals (三: 3) and a unit after a number (3万: 30000);
+// - kanji numerals (三: 3, in a text with an operation word that takes
+//   values) and a unit after a number (3万: 30000);
 // - 度 after a number in a text with a trigonometric word (radians);
 // - a one-kanji word read inside a longer word (積 in 面積);
 // - a report explained: how many values the word takes, and what the stack
