@@ -30,7 +30,9 @@ void WriteMoreHelp(Output& out, HelpLanguage language);
 // The line "teku <version>", the version of the build.
 void WriteVersion(Output& out);
 // Writes what the option asks for; false for kNone, kExplain and kHints, which
-// write nothing here.
+// write nothing here. `language`: that of the section after the help text of
+// --help (the program's locale's; the library, which looks at no
+// environment, takes English).
 bool WriteStartOption(StartOption option, Output& out, HelpLanguage language = HelpLanguage::kEnglish);
 
 }  // namespace teku

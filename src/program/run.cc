@@ -51,7 +51,8 @@ TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& all_args, Li
   if (option == StartOption::kExplain)
     return RunExplained(std::vector<std::string_view>(all_args.begin() + 1, all_args.end()), input, out, error,
                         place.editor && input.terminal() ? place.editor->interrupt() : nullptr);
-  if (WriteStartOption(option, out, option == StartOption::kLongHelp ? LocaleLanguage() : HelpLanguage::kEnglish)) {
+  const HelpLanguage language = option == StartOption::kLongHelp ? LocaleLanguage() : HelpLanguage::kEnglish;
+  if (WriteStartOption(option, out, language)) {
     if (!out.Flush()) {
       error = StreamError("standard output", out.error());
       return 1;

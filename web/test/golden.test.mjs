@@ -102,8 +102,13 @@ function encodingOf(env) {
   return 'utf-8';
 }
 
-// What the module does not do: the program's own options beyond help.
-const programOnly = (c) => c.args.length > 0 && /^--(explain|strip)/.test(c.args[0].toString('latin1'));
+// What the module does not do: the program's own options beyond help, and
+// the language of the locale after the help text of --help (the module
+// writes that section in English, as the library looks at no environment).
+const programOnly = (c) =>
+  c.args.length > 0 &&
+  (/^--(explain|strip|hints)/.test(c.args[0].toString('latin1')) ||
+    (c.args[0].toString('latin1') === '--help' && c.env.some((e) => /^(LANG|LC_ALL|LC_MESSAGES)=ja/.test(e))));
 
 const bytesOf = (out) => (typeof out === 'string' ? Buffer.from(out, 'utf8') : Buffer.from(out));
 
