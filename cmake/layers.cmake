@@ -32,15 +32,15 @@ set(TEKU_SOURCES_operations arithmetic.cc combinatorial.cc dispatch.cc elementar
 # the build still calls MPFR at run time (TEKU_RUNTIME_MPFR, cmake/config.cmake),
 # otherwise a library of its own for the judges alone.
 set(TEKU_MPFR_SOURCES_operations elementary_mpfr.cc fast_math.cc mpfr_memory.cc)
-set(TEKU_SOURCES_reading completion.cc number_reader.cc word_table.cc)
+set(TEKU_SOURCES_reading completion.cc hint_table.cc number_reader.cc word_table.cc)
 set(TEKU_SOURCES_input decode.cc line_reader.cc quick_decode.cc simd.cc)
 set(TEKU_SOURCES_engine blocks.cc evaluate.cc help.cc lines.cc option_index.cc sentence.cc)
-set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc)
+set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc hints.cc)
 set(TEKU_SOURCES_api compat_1_0.cc compat_1_1.cc convert.cc cost.cc explain.cc teku.cc teku_c.cc
   thread_state.cc)
 # The program's floor; its main() is src/program/main.cc, the executable's
 # own.
-set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc terminal_posix.cc)
+set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc take_back.cc terminal_posix.cc)
 
 # The sources of the floors named, with their paths under src/, in
 # TEKU_LAYER_SOURCES.

@@ -4,6 +4,7 @@ input on which they differ in standard output, standard error or exit status.
 
     fuzz/differential.py OLD_BINARY NEW_BINARY [--cases N] [--seed S]
     fuzz/differential.py --explain BINARY [--cases N] [--seed S]
+    fuzz/differential.py --hints BINARY [--cases N] [--seed S]
 
 Each case is one input, made from the word table (src/reading/word_table.h),
 the end words (src/text/texts.h) and a grammar of numbers in all their
@@ -33,6 +34,12 @@ the same standard input); what the explanation writes after its heading
 "── 通常の出力 ──" must be the usual run's standard output byte for byte, with
 the same standard error and exit status. (Cases whose argument is a help
 option are left out: after --explain it is text.)
+
+With --hints, the one build is run on each input as usual and with --hints
+before it: the standard output and the exit status must be the same byte for
+byte, and the hinted run's standard error must end with the usual run's (the
+hint lines come before it). Cases whose argument is a start option are left
+out, as with --explain.
 
 Runs that take longer than --timeout seconds (10) are stopped; a timeout on
 both sides is counted but is no difference, and a timeout on one side only
@@ -830,10 +837,33 @@ def usual_part(result):
     return result
 
 
+def hinted(case):
+    """The case run with --hints before its text."""
+    c = dict(case)
+    c["argv"] = ["--hints"] + case["argv"]
+    return c
+
+
+def without_hints(usual, result):
+    """The hinted run as the comparison sees it: standard error cut to the
+    usual run's when it ends with it (the hints come before)."""
+    status, out, err, secs = result
+    if err.endswith(usual[2]):
+        err = usual[2]
+    return status, out, err, secs
+
+
+# What a single build is compared with: None (two builds), "explain" or
+# "hints".
+SELF_MODE = {"mode": None}
+
+
 def run_pair(old, new, case, timeout, tmpdir):
     """The two runs of a case: old and new, or (new None) the usual run of
-    old and the usual part of its explained run."""
+    old and the usual part of its explained run, or its hinted run."""
     a = run_one(old, case, timeout, tmpdir)
+    if new is None and SELF_MODE["mode"] == "hints":
+        return a, without_hints(a, run_one(old, hinted(case), timeout, tmpdir))
     if new is None:
         return a, usual_part(run_one(old, explained(case), timeout, tmpdir))
     return a, run_one(new, case, timeout, tmpdir)
@@ -841,13 +871,14 @@ def run_pair(old, new, case, timeout, tmpdir):
 
 def is_start_option(case):
     return bool(case["argv"]) and case["argv"][0].decode("latin-1") in (
-        HELP_ARGS_EXACT | {"--help", "--version", "--explain"})
+        HELP_ARGS_EXACT | {"--help", "--version", "--explain", "--hints"})
 
 
 HELP_ARGS_EXACT = {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help"}
 
 
-def worker_init(old, new, seed, timeout, tables, scratch):
+def worker_init(old, new, seed, timeout, tables, scratch, mode=None):
+    SELF_MODE["mode"] = mode
     WORKER.update(old=old, new=new, seed=seed, timeout=timeout, tables=tables,
                   pools=build_pools(tables), tmpdir=tempfile.mkdtemp(dir=scratch))
 
@@ -931,8 +962,8 @@ def replay_command(binary, case):
     env = " ".join(shlex.quote(f"{k}={v}") for k, v in case["env"].items())
     cmd = 'env -i PATH="$PATH" ' + (env + " " if env else "")
     cmd += shlex.quote(os.path.abspath(binary))
-    if case["argv"][:1] == ["--explain"]:
-        cmd += " --explain"
+    if case["argv"][:1] in (["--explain"], ["--hints"]):
+        cmd += " " + case["argv"][0]
     if case["stdin"] is None:
         return cmd + f' "$(cat {CASE_FILE})"'
     return cmd + f" < {CASE_FILE}"
@@ -954,16 +985,21 @@ def report(case, a, b, old, new, seed):
     print(f"input ({len(data)} bytes): {data!r}")
     print(hexdump(data))
     show_output(f"old {old}" if new else f"usual {old}", a)
-    show_output(f"new {new}" if new else f"after the explanation, {old} --explain", b)
+    show_output(f"new {new}" if new else f"{old} {SELF_OPTION[SELF_MODE['mode']]}", b)
     try:
         CASE_FILE.write_bytes(data)
         print(f"input written to {CASE_FILE}; replay with")
         print(f"  {replay_command(old, case)}")
-        print(f"  {replay_command(new, case) if new else replay_command(old, explained(case))}")
-        builds = f"{shlex.quote(old)} {shlex.quote(new)}" if new else f"--explain {shlex.quote(old)}"
+        other = hinted(case) if SELF_MODE["mode"] == "hints" else explained(case)
+        print(f"  {replay_command(new, case) if new else replay_command(old, other)}")
+        builds = (f"{shlex.quote(old)} {shlex.quote(new)}" if new
+                  else f"{SELF_OPTION[SELF_MODE['mode']]} {shlex.quote(old)}")
         print(f"or  {sys.argv[0]} {builds} --seed {seed} --case {case['index']}")
     except OSError as e:
         print(f"could not write {CASE_FILE}: {e}")
+
+
+SELF_OPTION = {"explain": "--explain", "hints": "--hints", None: ""}
 
 
 # ---------------------------------------------------------------------------
@@ -975,6 +1011,8 @@ def main():
     ap.add_argument("new", nargs="?", default=None, help="the build under test")
     ap.add_argument("--explain", action="store_true",
                     help="compare the build's usual output with that after its explanation")
+    ap.add_argument("--hints", action="store_true",
+                    help="compare the build's usual output with that of its run with hints")
     ap.add_argument("--cases", type=int, default=20000, help="number of cases (20000)")
     ap.add_argument("--seed", type=int, default=None, help="seed (default: random, printed)")
     ap.add_argument("--case", type=int, default=None, metavar="I",
@@ -988,9 +1026,11 @@ def main():
     ap.add_argument("--keep-going", action="store_true",
                     help="run every case and count the differences instead of stopping at the first")
     args = ap.parse_args()
-    if (args.new is None) != args.explain:
-        ap.error("give two builds, or one with --explain")
-    for b in (args.old,) if args.explain else (args.old, args.new):
+    single = args.explain or args.hints
+    if (args.new is None) != single or (args.explain and args.hints):
+        ap.error("give two builds, or one with --explain or --hints")
+    args.mode = "explain" if args.explain else "hints" if args.hints else None
+    for b in (args.old,) if single else (args.old, args.new):
         if not (os.path.isfile(b) and os.access(b, os.X_OK)):
             ap.error(f"not an executable file: {b}")
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 32)
@@ -1005,7 +1045,7 @@ def main():
 
 def compare(args, seed, tables, scratch):
     if args.case is not None:
-        worker_init(args.old, args.new, seed, args.timeout, tables, scratch)
+        worker_init(args.old, args.new, seed, args.timeout, tables, scratch, args.mode)
         case = make_case(seed, args.case, tables, WORKER["pools"])
         a, b = run_pair(args.old, args.new, case, args.timeout, WORKER["tmpdir"])
         if a[:3] != b[:3]:
@@ -1026,7 +1066,7 @@ def compare(args, seed, tables, scratch):
     # stop the run soon.
     chunk = max(1, min(8, args.cases // (args.jobs * 8)))
     with multiprocessing.Pool(args.jobs, worker_init,
-                              (args.old, args.new, seed, args.timeout, tables, scratch)) as pool:
+                              (args.old, args.new, seed, args.timeout, tables, scratch, args.mode)) as pool:
         try:
             for index, mode, end, secs, same, diff in pool.imap_unordered(check, range(args.first, args.first + args.cases),
                                                                           chunksize=chunk):
@@ -1055,7 +1095,7 @@ def compare(args, seed, tables, scratch):
         case, a, b = found
         # Run it once more, so that a build that does not even agree with
         # itself shows up as such.
-        worker_init(args.old, args.new, seed, args.timeout, tables, scratch)
+        worker_init(args.old, args.new, seed, args.timeout, tables, scratch, args.mode)
         a2, b2 = run_pair(args.old, args.new, case, args.timeout, WORKER["tmpdir"])
         report(case, a, b, args.old, args.new, seed)
         if a2[:3] != a[:3] or b2[:3] != b[:3]:

@@ -94,6 +94,11 @@ export function encodingOf(env) {
   return 'utf-8';
 }
 
-// What the module does not do: the program's own options beyond help.
-export const programOnly = (c) => c.args.length > 0 && /^--(explain|strip)/.test(c.args[0].toString('latin1'));
+// What the module does not do: the program's own options beyond help, and
+// the language of the locale after the help text of --help (the module
+// writes that section in English, as the library looks at no environment).
+export const programOnly = (c) =>
+  c.args.length > 0 &&
+  (/^--(explain|strip|hints)/.test(c.args[0].toString('latin1')) ||
+    (c.args[0].toString('latin1') === '--help' && c.env.some((e) => /^(LANG|LC_ALL|LC_MESSAGES)=ja/.test(e))));
 

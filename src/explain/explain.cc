@@ -63,7 +63,9 @@ class Origins {
   LineBuffer text_;
 };
 
-StackSnapshot Snapshot(const ValueStack& stack) {
+}  // namespace
+
+StackSnapshot SnapshotOf(const ValueStack& stack) {
   StackSnapshot s;
   s.depth = stack.size();
   constexpr size_t kBottom = StackSnapshot::kShownBottom, kShown = StackSnapshot::kShownBottom + StackSnapshot::kShownTop;
@@ -77,6 +79,8 @@ StackSnapshot Snapshot(const ValueStack& stack) {
   s.count = static_cast<uint8_t>(kShown);
   return s;
 }
+
+namespace {
 
 // The annotation of 表示: from （ or ( to the first ） or ), as Show takes it.
 void TakeNote(LineBuffer& rest) {
@@ -190,7 +194,7 @@ class Reader {
   // piece set it, with the run's first cause.
   void Evaluated(Piece& p) {
     p.has_stack = true;
-    p.stack = Snapshot(run_.stack);
+    p.stack = SnapshotOf(run_.stack);
     if (run_.stop) p.report = run_.cause;
   }
 

@@ -47,6 +47,9 @@ struct StackSnapshot {
   bool shortened() const { return depth > count; }
 };
 
+// The stack as a snapshot shows it.
+StackSnapshot SnapshotOf(const ValueStack& stack);
+
 struct Piece {
   // The bytes of the text as it was given (before any conversion).
   size_t begin = 0;

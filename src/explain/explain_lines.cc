@@ -1,12 +1,15 @@
 #include "explain/explain_lines.h"
 
 #include "explain/explain_table.h"
+#include "explain/hints.h"
 
 namespace teku {
 
 void LineExplainer::LineRead(RunState& run, std::string_view) {
   ++number_;
   pieces_.clear();
+  before_ = SnapshotOf(run.stack);
+  stopped_ = run.stop;
   out_.SetEncoding(run.out.encoding());
 }
 
@@ -23,7 +26,9 @@ bool LineExplainer::LineEvaluated(RunState& run, std::string_view raw, const Dec
     p.evaluated = !run.stop;
   }
   WriteLineHeading(out_, number_);
-  WriteExplanation(out_, raw, pieces_);
+  std::vector<Hint> hints;
+  if (!stopped_ && !end_word) hints = ListHints(raw, pieces_, before_, out_.encoding());
+  WriteExplanation(out_, raw, pieces_, hints);
   if (out_.failed()) return false;
   return !(out_.pending() && !input_.HasBufferedLine() && !out_.Flush());
 }

@@ -35,6 +35,9 @@ class LineExplainer final : public LineObserver {
   std::vector<Piece> pieces_;
   PieceRecorder recorder_;
   size_t number_ = 0;  // of the line read last
+  // The stack the line found, and whether it was read after the stop.
+  StackSnapshot before_;
+  bool stopped_ = false;
 };
 
 // The usual output, gathered apart while the explanation is written, after

@@ -44,6 +44,8 @@ std::string Quoted(std::string_view piece, Encoding e) {
   return s;
 }
 
+}  // namespace
+
 std::string ValueText(Extended v) {
   std::string s = FormatValue(v);
   s.erase(0, s.find_first_not_of(' '));
@@ -62,24 +64,38 @@ std::string StackText(const StackSnapshot& st, Encoding e) {
   return s;
 }
 
+namespace {
+
+// The operation in everyday words: the four arithmetic ones as taught at
+// school (足し算 …), the others by their names.
+std::string_view PlainOperationName(Operation op) {
+  switch (op) {
+    case Operation::kAdd: return "足し算";
+    case Operation::kSubtract: return "引き算";
+    case Operation::kMultiply: return "掛け算";
+    case Operation::kDivide: return "割り算";
+    default: return OperationName(op);
+  }
+}
+
 std::string Reading(const Piece& p) {
   std::string s;
   switch (p.kind) {
     case PieceKind::kNumber:
       s = "数";
       if (p.has_value) s += " " + ValueText(p.value);
-      else if (p.report == StopCause::kMalformedNumber) s += "（正しくない形）";
+      else if (p.report == StopCause::kMalformedNumber) s += "（数の形ではない）";
       break;
     case PieceKind::kWord:
       s = "語 ";
-      s += OperationName(p.op);
+      s += PlainOperationName(p.op);
       break;
     case PieceKind::kComment: s = "コメント"; break;
-    case PieceKind::kNote: s = "表示の注記"; break;
-    case PieceKind::kEndWord: s = "終わりの語"; break;
+    case PieceKind::kNote: s = "表示に添える言葉"; break;
+    case PieceKind::kEndWord: s = "終わりの言葉"; break;
     case PieceKind::kSkipped: s = "読み飛ばし"; break;
   }
-  if (!p.evaluated) s += "（評価せず）";
+  if (!p.evaluated) s += "（止まった後）";
   return s;
 }
 
@@ -101,8 +117,11 @@ bool IsSpaceOnly(std::string_view s) {
   return true;
 }
 
+// A row of the table, or a line of its own under the first column (a
+// report, a hint), which does not widen the columns.
 struct Row {
   std::string cells[3];
+  bool note = false;
 };
 
 }  // namespace
@@ -126,37 +145,58 @@ size_t TextWidth(std::string_view s, Encoding e) {
   return w;
 }
 
-void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece>& pieces) {
+void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece>& pieces,
+                      const std::vector<Hint>& hints) {
   const Encoding e = out.encoding();
   std::vector<Row> rows;
-  rows.push_back({{InEncoding("字句", e), InEncoding("読み", e), InEncoding("スタック（底から）", e)}});
-  for (const Piece& p : pieces) {
+  rows.push_back({{InEncoding("書いた文字", e), InEncoding("読み方", e), InEncoding("スタック（下から）", e)}});
+  // Each hint follows the piece its text ends in; one about no text, the
+  // table.
+  std::vector<size_t> anchor(hints.size(), pieces.size());
+  for (size_t h = 0; h < hints.size(); ++h)
+    for (size_t i = 0; i < pieces.size(); ++i)
+      if (hints[h].end > hints[h].begin && pieces[i].begin < hints[h].end) anchor[h] = i;
+  auto add_hints = [&](size_t at) {
+    for (size_t h = 0; h < hints.size(); ++h)
+      if (anchor[h] == at) rows.push_back({{"", InEncoding("ヒント: ", e) + hints[h].text, ""}, true});
+  };
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
     std::string_view text = raw.substr(p.begin, p.end - p.begin);
-    if (p.kind == PieceKind::kSkipped && IsSpaceOnly(text)) continue;
-    Row& r = rows.emplace_back();
-    r.cells[0] = Quoted(text, e);
-    r.cells[1] = InEncoding(Reading(p), e);
-    if (p.has_stack) r.cells[2] = StackText(p.stack, e);
-    if (const Text* report = ReportOf(p.report).text) {
-      std::string line = InEncoding("報告「", e);
-      line += e == Encoding::kUtf8 ? report->utf8 : report->sjis;
-      line += InEncoding("」", e);
-      rows.push_back({{"", line, ""}});
+    if (!(p.kind == PieceKind::kSkipped && IsSpaceOnly(text))) {
+      Row& r = rows.emplace_back();
+      r.cells[0] = Quoted(text, e);
+      r.cells[1] = InEncoding(Reading(p), e);
+      if (p.has_stack) r.cells[2] = StackText(p.stack, e);
+      if (const Text* report = ReportOf(p.report).text) {
+        std::string line = InEncoding("※ ここで止まりました: ", e);
+        line += e == Encoding::kUtf8 ? report->utf8 : report->sjis;
+        rows.push_back({{"", line, ""}, true});
+      }
     }
+    add_hints(i);
   }
+  add_hints(pieces.size());
   size_t width[2] = {0, 0};
   for (const Row& r : rows)
-    for (size_t c = 0; c < 2; ++c) width[c] = std::max(width[c], TextWidth(r.cells[c], e));
+    for (size_t c = 0; c < 2; ++c)
+      if (!r.note || c == 0) width[c] = std::max(width[c], TextWidth(r.cells[c], e));
   for (const Row& r : rows) {
     std::string line;
     for (size_t c = 0; c < 3; ++c) {
       line += r.cells[c];
-      if (c < 2) line.append(width[c] - TextWidth(r.cells[c], e) + 2, ' ');
+      if (c < 2 && !(r.note && c == 1)) line.append(width[c] - TextWidth(r.cells[c], e) + 2, ' ');
     }
     line.erase(line.find_last_not_of(' ') + 1);
     out.Ascii(line);
     out.EndLine();
   }
+}
+
+void WriteHintLine(Output& out, const Hint& hint) {
+  out.Ascii(InEncoding("ヒント: ", out.encoding()));
+  out.Ascii(hint.text);
+  out.EndLine();
 }
 
 void WriteLineHeading(Output& out, size_t line_number) {

@@ -8,6 +8,7 @@
 #include "explain/explain.h"
 #include "explain/explain_lines.h"
 #include "explain/explain_table.h"
+#include "explain/hints.h"
 #include "program/stop_hint.h"
 
 namespace teku {
@@ -17,16 +18,18 @@ std::string StreamError(const char* stream, int err) { return std::string(stream
 
 }  // namespace
 
-int RunExplained(const std::vector<std::string_view>& args, LineReader& input, Output& out, std::string& error) {
+int RunExplained(const std::vector<std::string_view>& args, LineReader& input, Output& out, std::string& error,
+                 const std::atomic<bool>* interrupt) {
   Output usual(-1, out.encoding());
   RunState run(usual);
+  run.interrupt = interrupt;
   bool read = true;
   if (!args.empty()) {
     std::string storage;
     std::vector<Piece> pieces;
     ExplainArgument(run, args[0], storage, pieces);
     out.SetEncoding(usual.encoding());
-    WriteExplanation(out, args[0], pieces);
+    WriteExplanation(out, args[0], pieces, ListHints(args[0], pieces, StackSnapshot{}, out.encoding()));
   } else {
     std::string storage;
     LineExplainer explainer(out, input);
@@ -34,6 +37,9 @@ int RunExplained(const std::vector<std::string_view>& args, LineReader& input, O
     ObserverPair observers(explainer, hint);
     read = ReadLines(run, input, storage, observers) != LinesEnd::kReadError;
   }
+  // The values left below the top: a hint line after the tables.
+  Hint left;
+  if (read && LeftValuesHint(run, out.encoding(), left)) WriteHintLine(out, left);
   if (read) FinishRun(run);
   WriteUsualOutput(out, usual);
   if (!out.Flush()) {

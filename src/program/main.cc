@@ -73,12 +73,17 @@ int Run(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   teku::LineReader input(0);
   // Typed lines are edited with readline; redirected input is read as it is.
-  bool reads_lines = args.empty() || (args.size() == 1 && args[0] == "--explain");
+  bool reads_lines = args.empty() || (args.size() == 1 && (args[0] == "--explain" || args[0] == "--hints"));
   teku::TerminalLines editor;
   if (reads_lines) teku::UseTerminal(input, editor);
   teku::Output out(1, teku::LocaleEncoding());
   std::string error;
-  int status = teku::RunProgram(args, input, out, error);
+  // Hints go to a standard error that is a terminal, or with --hints.
+  teku::ProgramSetting setting;
+  setting.hint_fd = 2;
+  setting.hints_by_default = isatty(2);
+  setting.editor = &editor;
+  int status = teku::RunProgram(args, input, out, error, setting);
   if (status != 0) {
     InLocaleLanguage(error, out, input);
     ReportFailure(error.data(), error.size());

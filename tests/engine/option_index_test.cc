@@ -21,10 +21,13 @@ TEST(OptionIndex, Positions) {
 }
 
 TEST(OptionIndex, HelpOptions) {
-  for (const char* yes : {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help", "--help"})
+  for (const char* yes : {"-h", "-H", "/h", "/H", "?", "-?", "/?", "help"})
     EXPECT_TRUE(StartOptionOf(yes) == StartOption::kHelp) << yes;
-  for (const char* no : {"HELP", "--HELP", "--help ", "-help", "", "h", "-h ", "Help", "--version"})
+  EXPECT_TRUE(StartOptionOf("--help") == StartOption::kLongHelp);
+  for (const char* no : {"HELP", "--HELP", "--help ", "-help", "", "h", "-h ", "Help", "--version"}) {
     EXPECT_FALSE(StartOptionOf(no) == StartOption::kHelp) << no;
+    EXPECT_FALSE(StartOptionOf(no) == StartOption::kLongHelp) << no;
+  }
 }
 
 TEST(OptionIndex, StartOptions) {
@@ -33,12 +36,14 @@ TEST(OptionIndex, StartOptions) {
     StartOption option;
   } cases[] = {
       {"-h", StartOption::kHelp},         {"help", StartOption::kHelp},
-      {"--help", StartOption::kHelp},     {"--version", StartOption::kVersion},
+      {"--help", StartOption::kLongHelp}, {"--version", StartOption::kVersion},
       {"--Version", StartOption::kNone},  {"--version\n", StartOption::kNone},
       {"--", StartOption::kNone},         {"", StartOption::kNone},
       {"--help,--version", StartOption::kNone},
       {"--explain", StartOption::kExplain}, {"--explain ", StartOption::kNone},
       {"--EXPLAIN", StartOption::kNone},  {"--explai", StartOption::kNone},
+      {"--hints", StartOption::kHints},   {"--hints ", StartOption::kNone},
+      {"--hint", StartOption::kNone},     {"--HINTS", StartOption::kNone},
   };
   for (const auto& c : cases) EXPECT_EQ(StartOptionOf(c.arg), c.option) << c.arg;
 }

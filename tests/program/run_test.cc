@@ -66,8 +66,12 @@ TEST(Run, HelpText) {
     EXPECT_EQ(r.out, help) << opt;
     EXPECT_EQ(r.status, 0);
   }
-  // The long option, as a whole first argument only.
-  EXPECT_EQ(RunInMemory({"--help", "3"}, "").out, help);
+  // The long option, as a whole first argument only: the help text, an
+  // empty line, and where to find the rest (in the locale's language).
+  std::string more = RunInMemory({"--help", "3"}, "").out;
+  ASSERT_TRUE(more.starts_with(help + "\n")) << more;
+  for (const char* named : {"teku --explain", "teku --hints", "teku --version", "man teku", "83"})
+    EXPECT_NE(more.find(named, help.size()), std::string::npos) << named;
   for (const char* not_help : {"--HELP", "--help ", " --help", "--hel", "--helpx", "--help=1"})
     EXPECT_EQ(Arg(not_help), testing::kMalformed) << not_help;
   EXPECT_EQ(Arg("HELP"), testing::kNothing);

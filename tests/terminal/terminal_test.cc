@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,11 @@ std::string Plain(const std::string& s) {
   return r;
 }
 
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class Terminal {
  public:
   ~Terminal() {
@@ -85,6 +91,10 @@ class Terminal {
     home_ = dir;
     fs::create_directory(home_ / "home");
     std::ofstream(home_ / "inputrc") << "set enable-bracketed-paste on\n";
+    if (history_) {
+      fs::create_directories(home_ / "home" / ".local" / "state" / "teku");
+      std::ofstream(home_ / "home" / ".local" / "state" / "teku" / "history") << *history_;
+    }
     struct winsize size = {};
     size.ws_row = 24;
     size.ws_col = 80;
@@ -165,6 +175,19 @@ class Terminal {
     return -1;
   }
 
+  // The history file the next Start finds in its home.
+  void SetHistory(const std::string& lines) { history_ = lines; }
+  fs::path HistoryFile() const { return home_ / "home" / ".local" / "state" / "teku" / "history"; }
+
+  // Waits until readline has handed a line over and put the terminal back
+  // in canonical mode: the line is being evaluated.
+  bool WaitForEvaluation() {
+    return WaitUntil([&] {
+      struct termios t;
+      return tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) != 0;
+    });
+  }
+
   const std::string& output() const { return output_; }
   fs::path home() const { return home_ / "home"; }
   fs::path dir() const { return home_; }
@@ -197,6 +220,7 @@ class Terminal {
     }
   }
 
+  std::optional<std::string> history_;
   pid_t pid_ = -1;
   int master_ = -1;
   bool closed_ = false;
@@ -236,8 +260,138 @@ TEST(Terminal, EditingHistoryAndJapaneseText) {
   std::string plain = Plain(t.output());
   EXPECT_NE(plain.find("\n                18\n"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("                14"), std::string::npos) << plain;
-  // The history lives only in the session.
-  EXPECT_TRUE(fs::is_empty(t.home()));
+}
+
+// The prompt is on standard error, before each line; with standard error
+// not a terminal there is none.
+TEST(Terminal, PromptOnStandardError) {
+  NEEDS_READLINE();
+  Terminal t;
+  START_OR_SKIP(t);
+  ASSERT_TRUE(t.WaitForOutput("teku> ")) << t.output();
+  t.Type(std::string("3と4をたす") + kEnter);
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_EQ(Count(plain, "teku> "), 2u) << plain;
+  EXPECT_NE(plain.find("teku> 3と4をたす\n"), std::string::npos) << plain;
+
+  std::string dir = "/tmp/teku-terminal-prompt-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  Terminal quiet;
+  if (!quiet.Start("C.UTF-8", (dir + "/err").c_str())) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_TRUE(quiet.WaitForLine(1)) << quiet.output();
+  quiet.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(quiet.WaitForExit(), 0) << quiet.output();
+  EXPECT_EQ(Plain(quiet.output()).find("teku> "), std::string::npos) << quiet.output();
+  EXPECT_EQ(ReadAll(dir + "/err"), "");
+  fs::remove_all(dir);
+}
+
+// The history of one run is there in the next: the up arrow brings back
+// the line typed before. The file keeps the last lines only.
+TEST(Terminal, HistoryAcrossTwoRuns) {
+  NEEDS_READLINE();
+  std::string kept;
+  {
+    Terminal t;
+    std::string old;
+    for (int i = 0; i < 1500; ++i) old += std::to_string(i) + "\n";
+    t.SetHistory(old);
+    START_OR_SKIP(t);
+    t.Type(std::string("6と7をかける") + kEnter);
+    ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+    t.Type(std::string("終わり") + kEnter);
+    EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+    kept = ReadAll(t.HistoryFile());
+  }
+  EXPECT_LE(Count(kept, "\n"), 1000u) << kept.size();
+  EXPECT_NE(kept.find("\n6と7をかける\n終わり\n"), std::string::npos);
+  EXPECT_EQ(kept.find("\n10\n"), std::string::npos);
+  Terminal again;
+  again.SetHistory(kept);
+  START_OR_SKIP(again);
+  // Up twice: past 終わり to 6と7をかける.
+  again.Type(std::string(kUp) + kUp + kEnter);
+  ASSERT_TRUE(again.WaitForLine(2)) << again.output();
+  again.Type("\x04");
+  EXPECT_EQ(again.WaitForExit(), 0) << again.output();
+  EXPECT_NE(Plain(again.output()).find("\n                42\n"), std::string::npos) << again.output();
+}
+
+// Ctrl-C while typing drops the line being typed; the conversation goes on.
+TEST(Terminal, ControlCDiscardsTheLineTyped) {
+  NEEDS_READLINE();
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type("3と4");
+  ASSERT_TRUE(t.WaitForOutput("3と4")) << t.output();
+  t.Type("\x03");
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("5 表示") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput("\n                 5\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(3)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  std::string plain = Plain(t.output());
+  EXPECT_EQ(plain.find("                 4\n"), std::string::npos) << plain;
+  EXPECT_EQ(Count(plain, "                 5\n"), 2u) << plain;  // 表示 and the end
+}
+
+// Ctrl-C while a line is evaluated stops it with the limit report (a
+// combination of 2147483647 things takes half a minute); the conversation
+// goes on, and the take-back key then brings the stack back.
+TEST(Terminal, ControlCStopsARunningEvaluation) {
+  NEEDS_READLINE();
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type(std::string("2147483647複写組合せ") + kEnter);
+  ASSERT_TRUE(t.WaitForEvaluation()) << t.output();
+  t.Type("\x03");
+  ASSERT_TRUE(t.WaitForOutput("計算の上限に達しました\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type("\x1f");  // take back: the stack holds nothing again
+  ASSERT_TRUE(t.WaitForOutput("」を取り消しました")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(3)) << t.output();
+  t.Type(std::string("\x01\x0b") + "8 表示" + kEnter);  // the line put back, cleared, and 8
+  ASSERT_TRUE(t.WaitForOutput("\n                 8\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(4)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+}
+
+// The take-back key after スタックが空です: the stack and the stop flag as
+// before the line, and the line back in the editor to be mended.
+TEST(Terminal, TakeBackAfterAReport) {
+  NEEDS_READLINE();
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type(std::string("3") + kEnter);
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("かける4") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput("スタックが空です\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(3)) << t.output();
+  ASSERT_TRUE(t.WaitForOutput("teku（止まっています。Ctrl-_ で取り消し）> ")) << t.output();
+  t.Type("\x1f");
+  ASSERT_TRUE(t.WaitForOutput("teku: 「かける4」を取り消しました。スタックはその行の前に戻りました\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(4)) << t.output();
+  ASSERT_TRUE(t.WaitForOutput("teku> かける4")) << t.output();
+  // Mended: 4 before the word, the 4 after it gone: 4かける.
+  t.Type(std::string("\x01") + "4" + "\x05" + kBackspace + kEnter);
+  ASSERT_TRUE(t.WaitForLine(5)) << t.output();
+  t.Type(std::string("表示") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput("\n                12\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(6)) << t.output();
+  t.Type("\x1f");  // 表示 taken back: nothing else changes
+  ASSERT_TRUE(t.WaitForOutput("「表示」を取り消しました")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(7)) << t.output();
+  t.Type("\x01\x0b\x1f");  // the line cleared, and nothing more to take back
+  ASSERT_TRUE(t.WaitForOutput("teku: 取り消す行がありません\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(8)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  EXPECT_EQ(Count(Plain(t.output()), "                12\n"), 2u) << t.output();  // 表示 and the end
 }
 
 // Without any locale set, the terminal is still taken to be UTF-8: editing
@@ -296,10 +450,6 @@ constexpr const char* kStopHintStart = "teku: 評価を止めました";
 constexpr const char* kStartLineUtf8 =
     "teku: 計算する文を 1 行ずつ入力してください。「終わり」または Ctrl-D で終了します。\n";
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Tab completes the tail of the text that begins a word; the completed line
 // is evaluated as typed out in full.
@@ -364,12 +514,15 @@ TEST(Terminal, TabNeverCompletesFileNames) {
   EXPECT_NE(plain.find("\n                15\n"), std::string::npos) << plain;
 }
 
-// A stopped conversation says so on the terminal, once, after the message.
+// A stopped conversation says so on the terminal, once, after the message
+// and the hint that explains it.
 TEST(Terminal, StoppedConversationGivesOneHint) {
   Terminal t;
   START_OR_SKIP(t);
   t.Type(std::string("たす") + kEnter);
-  ASSERT_TRUE(t.WaitForOutput(std::string("スタックが空です\n") + kStopHintUtf8)) << t.output();
+  ASSERT_TRUE(t.WaitForOutput(std::string("スタックが空です\nteku: 「たす」は値を 2 個使いますが、スタックは空でした\n") +
+                              kStopHintUtf8))
+      << t.output();
   ASSERT_TRUE(t.WaitForLine(2)) << t.output();
   t.Type(std::string("4 5 たす 表示") + kEnter);
   ASSERT_TRUE(t.WaitForLine(3)) << t.output();
@@ -380,6 +533,21 @@ TEST(Terminal, StoppedConversationGivesOneHint) {
   std::string plain = Plain(t.output());
   EXPECT_EQ(Count(plain, kStopHintUtf8), 1u) << plain;
   EXPECT_EQ(plain.find("                 9"), std::string::npos) << plain;
+}
+
+// At a terminal the hints are on standard error without --hints, each after
+// the output of its line; the one about the values left comes after the
+// final display.
+TEST(Terminal, HintsWithoutAsking) {
+  Terminal t;
+  START_OR_SKIP(t);
+  t.Type(std::string("3と4をプラス") + kEnter);
+  ASSERT_TRUE(t.WaitForOutput("teku: 「プラス」は読み飛ばしました。足し算は「たす」と書きます\n")) << t.output();
+  ASSERT_TRUE(t.WaitForLine(2)) << t.output();
+  t.Type(std::string("終わり") + kEnter);
+  EXPECT_EQ(t.WaitForExit(), 0) << t.output();
+  EXPECT_NE(Plain(t.output()).find("                 4\nteku: スタックに値が 2 個残っています: [3 4]"), std::string::npos)
+      << t.output();
 }
 
 // 全表示 stops the run too; the hint follows the values it wrote.
@@ -490,7 +658,7 @@ TEST(Terminal, ExplainReadsTypedLines) {
   ASSERT_TRUE(t.WaitForOutput("「プラス」  読み飛ばし")) << t.output();
   ASSERT_TRUE(t.WaitForLine(2)) << t.output();
   t.Type(std::string("たす たす") + kEnter);  // 7, then たす on one value
-  ASSERT_TRUE(t.WaitForOutput("報告「スタックが空です」")) << t.output();
+  ASSERT_TRUE(t.WaitForOutput("※ ここで止まりました: スタックが空です")) << t.output();
   ASSERT_TRUE(t.WaitForLine(3)) << t.output();  // Control-D in canonical mode ends a line
   t.Type("\x04");
   EXPECT_EQ(t.WaitForExit(), 0) << t.output();
