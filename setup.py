@@ -26,8 +26,9 @@ def cmake_lists(path):
 
 layers = cmake_lists(os.path.join("cmake", "layers.cmake"))
 # The floors of the libraries, as libteku.so holds them.
+# (with the POSIX files of the floors that have platform pairs).
 sources = [os.path.join("src", layer, source) for layer in layers["TEKU_LIBRARY_LAYERS"]
-           for source in layers["TEKU_SOURCES_" + layer]]
+           for source in layers["TEKU_SOURCES_" + layer] + layers.get("TEKU_SOURCES_%s_posix" % layer, [])]
 exact_float_flags = layers["TEKU_EXACT_FLOAT_FLAGS"]
 
 with open(os.path.join("include", "teku", "version.h"), encoding="ascii") as f:

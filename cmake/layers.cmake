@@ -29,14 +29,28 @@ set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc)
 set(TEKU_SOURCES_api compat_1_0.cc convert.cc teku.cc teku_c.cc thread_state.cc)
 # The program's floor; its main() is src/program/main.cc, the executable's
 # own.
-set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc terminal_posix.cc)
+set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc)
+
+# The files of a floor that differ by operating system come in pairs,
+# name_posix.cc and name_win32.cc, in TEKU_SOURCES_<folder>_posix and
+# TEKU_SOURCES_<folder>_win32: the streams (a Windows console takes UTF-16),
+# and the program's terminal, arguments and process set-up.
+set(TEKU_SOURCES_text_posix stream_posix.cc)
+set(TEKU_SOURCES_text_win32 stream_win32.cc)
+set(TEKU_SOURCES_program_posix system_posix.cc terminal_posix.cc)
+set(TEKU_SOURCES_program_win32 system_win32.cc terminal_win32.cc)
 
 # The sources of the floors named, with their paths under src/, in
-# TEKU_LAYER_SOURCES.
+# TEKU_LAYER_SOURCES: the common ones and this operating system's.
 function(teku_layer_sources)
   set(all)
+  if(WIN32)
+    set(platform win32)
+  else()
+    set(platform posix)
+  endif()
   foreach(layer ${ARGN})
-    foreach(source ${TEKU_SOURCES_${layer}})
+    foreach(source ${TEKU_SOURCES_${layer}} ${TEKU_SOURCES_${layer}_${platform}})
       list(APPEND all ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/${layer}/${source})
     endforeach()
   endforeach()

@@ -1,7 +1,9 @@
 // Standard input typed at a terminal. With GNU readline the lines are read
 // through it: line editing, in-session history, word completion on Tab, no
 // prompt, no history file; teku built without readline reads them plainly,
-// as the terminal hands them over.
+// as the terminal hands them over. On Windows the lines typed at a
+// console are read with ReadConsoleW (terminal_win32.cc): the console's own
+// line editing and history, the text in UTF-16 whatever its code page.
 #ifndef TEKU_PROGRAM_TERMINAL_H_
 #define TEKU_PROGRAM_TERMINAL_H_
 
@@ -11,7 +13,8 @@
 
 namespace teku {
 
-// readline's lines (or, without readline, none: the reader reads plainly).
+// readline's lines or the console's (or, on POSIX without readline, none:
+// the reader reads plainly).
 class TerminalLines final : public TypedLines {
  public:
   TerminalLines() = default;
@@ -21,7 +24,7 @@ class TerminalLines final : public TypedLines {
   bool Next(std::string_view& line, bool& too_long) override;
 
  private:
-  char* last_ = nullptr;  // the line readline gave last, freed at the next
+  char* last_ = nullptr;  // the line given last (malloc'd), freed at the next
 };
 
 // Takes standard input, a terminal, to be typed at, through `editor`.

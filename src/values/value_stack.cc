@@ -1,7 +1,11 @@
 #include "values/value_stack.h"
 #include "base/placement.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#elif !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +23,11 @@ constexpr size_t kSlabBytes = ValueStack::kSlabBytes;
 // never reads before writing.
 void* MapSlab() { return std::malloc(kSlabBytes); }
 void UnmapSlab(void* slab) { std::free(slab); }
+#elif defined(_WIN32)
+// Windows commits a slab of pages on first touch, as mmap does; huge pages
+// there need a privilege few accounts hold, so plain pages.
+void* MapSlab() { return VirtualAlloc(nullptr, kSlabBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+void UnmapSlab(void* slab) { VirtualFree(slab, 0, MEM_RELEASE); }
 #else
 // A slab aligned to its size, so that it can be one huge page; nullptr when
 // the memory cannot be had.

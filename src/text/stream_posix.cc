@@ -1,0 +1,12 @@
+#include "text/stream.h"
+
+#include <unistd.h>
+
+namespace teku {
+
+bool IsTerminal(int fd) { return isatty(fd) != 0; }
+
+// A terminal takes the bytes as they are: the locale names their encoding.
+long WriteSome(int fd, const char* p, size_t n, Encoding) { return write(fd, p, n); }
+
+}  // namespace teku
