@@ -30,3 +30,31 @@ function(teku_windows_dll target)
             -l ${CMAKE_BINARY_DIR}/teku.lib
     VERBATIM)
 endfunction()
+
+# The zip and the MSI a Windows user installs (packaging/windows/), made
+# with every build where zip, groff, wixl and msibuild are found.
+function(teku_windows_packages)
+  find_program(TEKU_ZIP zip)
+  find_program(TEKU_WIXL wixl)
+  find_program(TEKU_MSIBUILD msibuild)
+  find_program(TEKU_GROFF groff)
+  if(NOT TEKU_ZIP OR NOT TEKU_WIXL OR NOT TEKU_MSIBUILD OR NOT TEKU_GROFF)
+    message(STATUS "zip, groff, wixl or msibuild not found: no Windows packages")
+    return()
+  endif()
+  set(name teku-${PROJECT_VERSION}-windows-x86_64)
+  set(zip ${CMAKE_BINARY_DIR}/${name}.zip)
+  set(msi ${CMAKE_BINARY_DIR}/${name}.msi)
+  file(GLOB examples ${CMAKE_SOURCE_DIR}/examples/*)
+  add_custom_command(OUTPUT ${zip} ${msi}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/packaging/windows/package.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+            ${PROJECT_VERSION} > /dev/null
+    DEPENDS teku teku_shared ${CMAKE_SOURCE_DIR}/packaging/windows/package.sh
+            ${CMAKE_SOURCE_DIR}/packaging/windows/wxs.py ${CMAKE_SOURCE_DIR}/README.md
+            ${CMAKE_SOURCE_DIR}/README.ja.md ${CMAKE_SOURCE_DIR}/doc/teku.1 ${CMAKE_SOURCE_DIR}/doc/teku.ja.1
+            ${CMAKE_SOURCE_DIR}/examples/c/evaluate.c ${examples}
+    VERBATIM)
+  add_custom_target(teku_windows_packages ALL DEPENDS ${zip} ${msi})
+  set(TEKU_WINDOWS_ZIP ${zip} PARENT_SCOPE)
+  set(TEKU_WINDOWS_MSI ${msi} PARENT_SCOPE)
+endfunction()

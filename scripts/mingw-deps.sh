@@ -15,11 +15,30 @@ cache=${TEKU_MINGW_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/teku-mingw}
 prefix=$cache/prefix
 host=x86_64-w64-mingw32
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-if [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/lib/libgmp.a" ]; then
+root=$(cd "$(dirname "$0")/.." && pwd)
+want_mpfr=no want_gtest=no
+for piece in "$@"; do
+  case "$piece" in
+    mpfr) want_mpfr=yes ;;
+    gtest) want_gtest=yes ;;
+    *) echo "usage: $0 [mpfr] [gtest]" >&2; exit 2 ;;
+  esac
+done
+mkdir -p "$cache"
+
+if [ $want_gtest = yes ] && [ ! -f "$prefix/lib/libgtest.a" ]; then
+  rm -rf "$cache/gtest-build"
+  cmake -S /usr/src/googletest -B "$cache/gtest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_GMOCK=ON >"$cache/gtest.log" 2>&1 &&
+    ninja -C "$cache/gtest-build" -j"$jobs" install >>"$cache/gtest.log" 2>&1 ||
+    { tail -n 30 "$cache/gtest.log" >&2; exit 1; }
+  rm -rf "$cache/gtest-build"
+fi
+if [ $want_mpfr = no ] || { [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/lib/libgmp.a" ]; }; then
   echo "$prefix"
   exit 0
 fi
-mkdir -p "$cache"
 apt_dir=$cache/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 uri=$(grep -h -m1 -E '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
