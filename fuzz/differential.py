@@ -865,11 +865,37 @@ def ending(result, messages):
     return "value" if out.strip() else "no output"
 
 
+# --arguments-as-text: a build whose arguments arrive as text (Windows
+# passes UTF-16) cannot be given an argument whose bytes are neither UTF-8
+# nor Shift-JIS with a second byte after each lead byte; such cases are
+# counted, not run.
+ARGUMENTS_AS_TEXT = False
+
+
+def is_text(data):
+    try:
+        data.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        pass
+    i = 0
+    while i < len(data):
+        c = data[i]
+        if 0x81 <= c <= 0x9F or 0xE0 <= c <= 0xFC:
+            if i + 1 == len(data) or not (0x40 <= data[i + 1] <= 0xFC and data[i + 1] != 0x7F):
+                return False
+            i += 1
+        i += 1
+    return True
+
+
 def check(index):
     w = WORKER
     case = make_case(w["seed"], index, w["tables"], w["pools"])
     if w["new"] is None and is_start_option(case):
         return (index, case["mode"], "start option", 0.0, True, None)
+    if ARGUMENTS_AS_TEXT and case["mode"] == "arg" and not is_text(case["input"]):
+        return (index, "arg, no text", "not run", 0.0, True, None)
     a, b = run_pair(w["old"], w["new"], case, w["timeout"], w["tmpdir"])
     if (a[0] is None) != (b[0] is None):
         # One run was stopped and the other was not: that tells their
@@ -983,6 +1009,8 @@ def main():
                     help="start at case I of the seed (0)")
     ap.add_argument("--progress", type=int, default=0, metavar="N",
                     help="print a line every N cases (0: none)")
+    ap.add_argument("--arguments-as-text", action="store_true",
+                    help="leave out arguments that are no text in UTF-8 or Shift-JIS (a Windows build)")
     ap.add_argument("--keep-going", action="store_true",
                     help="run every case and count the differences instead of stopping at the first")
     args = ap.parse_args()
@@ -1002,6 +1030,8 @@ def main():
 
 
 def compare(args, seed, tables, scratch):
+    global ARGUMENTS_AS_TEXT
+    ARGUMENTS_AS_TEXT = args.arguments_as_text
     if args.case is not None:
         worker_init(args.old, args.new, seed, args.timeout, tables, scratch)
         case = make_case(seed, args.case, tables, WORKER["pools"])

@@ -77,5 +77,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTEKU_READLINE=OFF -DTEKU_ICONV=OFF -DTEKU_CP932_GENERATOR="$root/$generator" \
   -DTEKU_STARTUP_LAYOUT=OFF -DGTest_DIR="$prefix/lib/cmake/GTest" $mpfr_args
 ninja -C "$build" -j"$jobs"
+# teku.exe as a command of this machine, for fuzz/differential.py and
+# bench/: started under wine the way the Linux program is started
+# (tests/windows/wine_teku.py).
+cat >"$build/teku-wine" <<SCRIPT
+#!/bin/sh
+WINEPREFIX="\${WINEPREFIX:-$WINEPREFIX}" WINEDEBUG=-all PYTHONCOERCECLOCALE=0 \\
+  exec /usr/bin/python3 "$root/tests/windows/wine_teku.py" "$root/$build/teku.exe" "\$@"
+SCRIPT
+chmod +x "$build/teku-wine"
 cd "$build"
 ctest --output-on-failure --no-tests=error -j"$jobs" "$@"

@@ -10,11 +10,14 @@ test gives is turned into one wine understands with the same encoding:
 a Shift-JIS codeset into ja_JP.UTF-8 (code page 932), anything else into
 C.UTF-8 (code page 1252, which teku takes as UTF-8). The arguments reach a
 Windows program as UTF-16: bytes that are valid UTF-8 pass as that text,
-other bytes are read as CP932. An argument in Shift-JIS is what a user at
-a Shift-JIS terminal passes, whatever the locale says, and on Windows
-that user sits at a console on code page 932: such a run is made with
-code page 932, where teku.exe reads and writes Shift-JIS as the Linux
-program does for that argument.
+other bytes are read as CP932. The Linux program writes in the encoding
+of the first text with a byte of 0x80 or above, whatever the locale says:
+an argument in Shift-JIS is what a user at a Shift-JIS terminal passes,
+and one in UTF-8 what a user at a UTF-8 terminal passes. On Windows those
+users sit at consoles on code page 932 and 65001, and the argument comes
+in that code page's encoding: so a run with such an argument is made with
+the code page of the argument's encoding, and only an argument in ASCII
+leaves the choice to the locale.
 """
 import os
 import sys
@@ -51,8 +54,12 @@ def as_text(arg):
 
 def main():
     env = {k: v for k, v in os.environ.items() if k != "LANG" and not k.startswith("LC_")}
-    sjis_argument = any(not valid_utf8(os.fsencode(a)) for a in sys.argv[2:3])
-    env["LANG"] = "ja_JP.UTF-8" if shift_jis_locale(os.environ) or sjis_argument else "C.UTF-8"
+    first = os.fsencode(sys.argv[2]) if len(sys.argv) > 2 else b""
+    if first.isascii():
+        sjis = shift_jis_locale(os.environ)
+    else:
+        sjis = not valid_utf8(first)
+    env["LANG"] = "ja_JP.UTF-8" if sjis else "C.UTF-8"
     env.setdefault("WINEDEBUG", "-all")
     args = [as_text(a).encode("utf-8") for a in sys.argv[1:]]
     wine = os.environ.get("TEKU_WINE", "wine")
