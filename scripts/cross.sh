@@ -12,8 +12,7 @@
 #   scripts/cross.sh aarch64 -R Golden  ctest's options after the target
 #   scripts/cross.sh windows            teku.exe, teku.dll, the zip and the
 #                                       MSI, and the suite under wine
-#   scripts/cross.sh windows-soft       the same with the soft backend (no
-#                                       packages)
+#   scripts/cross.sh windows-soft       the same with the soft backend
 #
 # JOBS sets the parallel jobs of the build and of ctest (default: the
 # number of cores, at most 6).

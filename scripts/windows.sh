@@ -34,7 +34,7 @@ esac
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-packages="mingw-w64 wine wine64 msitools wixl zip unzip m4 googletest cmake ninja-build g++ python3 locales groff-base"
+packages="mingw-w64 wine wine64 msitools wixl zip unzip m4 googletest cmake ninja-build g++ python3 locales groff-base tmux"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
