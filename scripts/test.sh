@@ -85,10 +85,17 @@ web_differential() {
   python3 fuzz/differential.py build/teku build-web/teku-node --cases "${TEKU_WEB_DIFF_CASES:-2000}" \
     --jobs "$jobs" --keep-going
 }
-# teku.exe under wine (build-windows/teku-wine) against the native program.
+# teku.exe under wine (build-windows/teku-wine) against the native program,
+# and teku.dll's C interface against libteku.so's on many more texts (one
+# process each).
 windows_differential() {
   python3 fuzz/differential.py build/teku build-windows/teku-wine --cases "${TEKU_WINDOWS_DIFF_CASES:-1000}" \
-    --jobs "$jobs" --keep-going --arguments-as-text
+    --jobs "$jobs" --keep-going --arguments-as-text || return 1
+  cc -std=c99 -O2 -Wall -Wextra -I include fuzz/c_batch.c -L build -lteku -Wl,-rpath,"$(pwd)/build" \
+    -o build/c_batch || return 1
+  python3 fuzz/library_differential.py build/c_batch \
+    "env WINEPREFIX=$(pwd)/build-windows/wine WINEDEBUG=-all wine build-windows/c_batch.exe" \
+    --cases "${TEKU_WINDOWS_LIBRARY_DIFF_CASES:-20000}"
 }
 run_ctest() {
   (cd "$1" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j"$jobs")
@@ -177,7 +184,7 @@ if stage deps scripts/deps.sh test; then
 "
     if [ -x build/teku ]; then
       stage windows-diff windows_differential
-      totals="${totals}windows-diff: $(grep -E '^[0-9]+ cases' "$logs/windows-diff.log" | tail -1)
+      totals="${totals}windows-diff: $(grep -E '^[0-9]+ (cases|texts)' "$logs/windows-diff.log" | tr '\n' ' ')
 "
     else
       skip windows-diff build
