@@ -867,26 +867,20 @@ def ending(result, messages):
 
 # --arguments-as-text: a build whose arguments arrive as text (Windows
 # passes UTF-16) cannot be given an argument whose bytes are neither UTF-8
-# nor Shift-JIS with a second byte after each lead byte; such cases are
-# counted, not run.
+# nor characters of CP932; such cases are counted, not run.
 ARGUMENTS_AS_TEXT = False
 
 
 def is_text(data):
-    try:
-        data.decode("utf-8")
-        return True
-    except UnicodeDecodeError:
-        pass
-    i = 0
-    while i < len(data):
-        c = data[i]
-        if 0x81 <= c <= 0x9F or 0xE0 <= c <= 0xFC:
-            if i + 1 == len(data) or not (0x40 <= data[i + 1] <= 0xFC and data[i + 1] != 0x7F):
-                return False
-            i += 1
-        i += 1
-    return True
+    """Whether the bytes are UTF-8, or characters of CP932 (Python's codec
+    is Windows' code page 932)."""
+    for codec in ("utf-8", "cp932"):
+        try:
+            data.decode(codec)
+            return True
+        except UnicodeDecodeError:
+            pass
+    return False
 
 
 def check(index):
@@ -1010,7 +1004,7 @@ def main():
     ap.add_argument("--progress", type=int, default=0, metavar="N",
                     help="print a line every N cases (0: none)")
     ap.add_argument("--arguments-as-text", action="store_true",
-                    help="leave out arguments that are no text in UTF-8 or Shift-JIS (a Windows build)")
+                    help="leave out arguments that are no text in UTF-8 or CP932 (a Windows build)")
     ap.add_argument("--keep-going", action="store_true",
                     help="run every case and count the differences instead of stopping at the first")
     args = ap.parse_args()
