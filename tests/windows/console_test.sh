@@ -87,6 +87,18 @@ wait_for "EXIT=0" || fail "argument run to a file (65001)"
 [ "$(cat "$out")" = "$(printf '                 3  (①)\n                 3')" ] || fail "code page 65001: the output file is not UTF-8"
 rm -f "$out"
 
+# Standard output to a file while the input is typed: the hint names the
+# file, as Windows names it.
+dir=$(mktemp -d /tmp/teku-console-XXXXXX)
+start "cd '$dir' && wine cmd /c '$win_exe > 答え.txt'"
+wait_for "teku: 計算する" || fail "no start line (output to a file)"
+keys 'たす' Enter
+wait_for "（報告はファイル $(winepath -w "$dir/答え.txt" 2>/dev/null) にあります）" || fail "the hint does not name the file"
+keys '終わり' Enter
+wait_for "EXIT=0" || fail "output to a file: no end"
+iconv -f CP932 -t UTF-8 "$dir/答え.txt" | grep -qx "スタックが空です" || fail "the message is not in the file, in Shift-JIS"
+rm -rf "$dir"
+
 # The help text at a console, by /? and by -h.
 start "wine '$exe' /?"
 wait_for "EXIT=0" || fail "/? did not end"
