@@ -10,7 +10,7 @@
 #                                     80-bit long double, would use)
 #   ... [ctest options]               after the target, for ctest
 #
-# Installs what is missing (mingw-w64, wine, msitools, wixl, zip, m4,
+# Installs what is missing (mingw-w64 for x86-64, wine, msitools, wixl, zip, m4,
 # googletest, the ja_JP.UTF-8 locale that gives wine code page 932), builds
 # GoogleTest, and GMP and MPFR while teku needs them, for mingw into a cache
 # folder outside the tree (scripts/mingw-deps.sh), and the CP932 table's
@@ -34,7 +34,7 @@ esac
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-packages="mingw-w64 wine wine64 msitools wixl zip unzip m4 googletest cmake ninja-build g++ python3 locales groff-base tmux"
+packages="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 msitools wixl zip unzip m4 googletest cmake ninja-build g++ python3 locales groff-base tmux"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
