@@ -3,7 +3,8 @@
 // prompt, no history file; teku built without readline reads them plainly,
 // as the terminal hands them over. On Windows the lines typed at a
 // console are read with ReadConsoleW (terminal_win32.cc): the console's own
-// line editing and history, the text in UTF-16 whatever its code page.
+// line editing and history, word completion on Tab, the text in UTF-16
+// whatever its code page.
 #ifndef TEKU_PROGRAM_TERMINAL_H_
 #define TEKU_PROGRAM_TERMINAL_H_
 

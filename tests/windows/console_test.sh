@@ -48,6 +48,25 @@ wait_for "teku: 評価を止めました。以降の行は評価されません�
 keys '4' Enter '終わり' Enter
 wait_for "EXIT=0" || fail "the end word did not end the run with status 0"
 
+# Tab completes teku's words (ReadConsoleW's wake-up on Tab): one candidate
+# completes the word; several complete what they share, and a second Tab
+# lists them and shows the line again, where typing goes on.
+start "wine '$exe'"
+wait_for "teku: 計算する" || fail "no start line (Tab)"
+keys '5の階' Tab
+wait_for "5の階乗" || fail "Tab did not complete 階 to 階乗"
+keys Enter '2の逆双曲線余' Tab
+sleep 0.5
+keys Tab
+wait_for "逆双曲線余弦  逆双曲線余割  逆双曲線余接" || fail "the second Tab did not list the candidates"
+keys '弦' Enter
+wait_for "2の逆双曲線余弦" || fail "the line was not shown again after the list"
+keys '全表示' Enter
+wait_for "     1.31695789692" || fail "the completed line was not evaluated"
+wait_for "               120" || fail "5の階乗 was not evaluated"
+keys '終わり' Enter
+wait_for "EXIT=0" || fail "Tab: no end"
+
 # Ctrl-Z then Enter ends the input; the run writes its value.
 start "wine '$exe'"
 wait_for "teku: 計算する" || fail "no start line (Ctrl-Z)"
