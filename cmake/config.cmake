@@ -102,9 +102,12 @@ else()
 endif()
 
 # The memory files of the value stack's slabs (src/values/slab.h): pages
-# mapped, or, in WebAssembly, which has none, the heap.
+# mapped (VirtualAlloc on Windows), or, in WebAssembly, which has none, the
+# heap.
 if(EMSCRIPTEN)
   set(TEKU_MEMORY_FORM heap)
+elseif(WIN32)
+  set(TEKU_MEMORY_FORM win32)
 else()
   set(TEKU_MEMORY_FORM posix)
 endif()

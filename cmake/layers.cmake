@@ -40,14 +40,29 @@ set(TEKU_SOURCES_api compat_1_0.cc compat_1_1.cc convert.cc cost.cc explain.cc t
   thread_state.cc)
 # The program's floor; its main() is src/program/main.cc, the executable's
 # own.
-set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc take_back.cc terminal_posix.cc)
+set(TEKU_SOURCES_program explain_run.cc run.cc stop_hint.cc take_back.cc)
+
+# The files of a floor that differ by operating system come in pairs,
+# name_posix.cc and name_win32.cc, in TEKU_SOURCES_<folder>_posix and
+# TEKU_SOURCES_<folder>_win32: the streams (a Windows console takes UTF-16),
+# and the program's terminal, arguments and process set-up. (The value
+# stack's memory file is chosen with the platform: cmake/config.cmake.)
+set(TEKU_SOURCES_text_posix stream_posix.cc)
+set(TEKU_SOURCES_text_win32 stream_win32.cc)
+set(TEKU_SOURCES_program_posix system_posix.cc terminal_posix.cc)
+set(TEKU_SOURCES_program_win32 system_win32.cc terminal_win32.cc)
 
 # The sources of the floors named, with their paths under src/, in
-# TEKU_LAYER_SOURCES.
+# TEKU_LAYER_SOURCES: the common ones and this operating system's.
 function(teku_layer_sources)
   set(all)
+  if(WIN32)
+    set(platform win32)
+  else()
+    set(platform posix)
+  endif()
   foreach(layer ${ARGN})
-    set(sources ${TEKU_SOURCES_${layer}})
+    set(sources ${TEKU_SOURCES_${layer}} ${TEKU_SOURCES_${layer}_${platform}})
     if(TEKU_RUNTIME_MPFR)
       list(APPEND sources ${TEKU_MPFR_SOURCES_${layer}})
     endif()

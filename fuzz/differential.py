@@ -898,11 +898,62 @@ def ending(result, messages):
     return "value" if out.strip() else "no output"
 
 
+# --arguments-as-text: a build whose arguments arrive as text (Windows
+# passes UTF-16) cannot be given an argument whose bytes are neither UTF-8
+# nor characters of CP932 as Windows writes them; such cases are counted,
+# not run.
+ARGUMENTS_AS_TEXT = False
+
+
+def glibc_cp932(text):
+    """The text in CP932 as glibc's iconv writes it (as teku's table does),
+    or None."""
+    import ctypes
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.iconv_open.restype = ctypes.c_void_p
+    libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+    libc.iconv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t),
+                           ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t)]
+    libc.iconv.restype = ctypes.c_size_t
+    libc.iconv_close.argtypes = [ctypes.c_void_p]
+    cd = libc.iconv_open(b"CP932", b"UTF-8")
+    if cd in (None, ctypes.c_void_p(-1).value):
+        return None
+    raw = text.encode("utf-8")
+    src = ctypes.create_string_buffer(raw, len(raw))
+    dst = ctypes.create_string_buffer(len(raw) * 2 + 16)
+    sp, dp = ctypes.c_char_p(ctypes.addressof(src)), ctypes.c_char_p(ctypes.addressof(dst))
+    sl, dl = ctypes.c_size_t(len(raw)), ctypes.c_size_t(len(dst))
+    r = libc.iconv(cd, ctypes.byref(sp), ctypes.byref(sl), ctypes.byref(dp), ctypes.byref(dl))
+    libc.iconv_close(cd)
+    if r == ctypes.c_size_t(-1).value:
+        return None
+    return dst.raw[:len(dst) - dl.value]
+
+
+def is_text(data):
+    """Whether the bytes are UTF-8, or characters of CP932 that are
+    written with these very bytes. CP932 has two codes for some characters
+    (the NEC-selected IBM extensions: EEE0 and FBFC for 髙): a text holds
+    the character, and teku writes it with the code glibc writes."""
+    try:
+        data.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        pass
+    try:
+        return glibc_cp932(data.decode("cp932")) == data
+    except UnicodeError:
+        return False
+
+
 def check(index):
     w = WORKER
     case = make_case(w["seed"], index, w["tables"], w["pools"])
     if w["new"] is None and is_start_option(case):
         return (index, case["mode"], "start option", 0.0, True, None)
+    if ARGUMENTS_AS_TEXT and case["mode"] == "arg" and not is_text(case["input"]):
+        return (index, "arg, no text", "not run", 0.0, True, None)
     a, b = run_pair(w["old"], w["new"], case, w["timeout"], w["tmpdir"])
     if (a[0] is None) != (b[0] is None):
         # One run was stopped and the other was not: that tells their
@@ -1023,6 +1074,8 @@ def main():
                     help="start at case I of the seed (0)")
     ap.add_argument("--progress", type=int, default=0, metavar="N",
                     help="print a line every N cases (0: none)")
+    ap.add_argument("--arguments-as-text", action="store_true",
+                    help="leave out arguments that are no text in UTF-8 or CP932 (a Windows build)")
     ap.add_argument("--keep-going", action="store_true",
                     help="run every case and count the differences instead of stopping at the first")
     args = ap.parse_args()
@@ -1044,6 +1097,8 @@ def main():
 
 
 def compare(args, seed, tables, scratch):
+    global ARGUMENTS_AS_TEXT
+    ARGUMENTS_AS_TEXT = args.arguments_as_text
     if args.case is not None:
         worker_init(args.old, args.new, seed, args.timeout, tables, scratch, args.mode)
         case = make_case(seed, args.case, tables, WORKER["pools"])

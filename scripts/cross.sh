@@ -1,11 +1,18 @@
 #!/bin/sh
-# Cross-builds teku for another CPU and runs its test suite on this machine
-# under user-mode emulation (qemu). Installs what it needs when missing: the
-# cross compiler, qemu, and the target's packages of MPFR, GMP, readline and
-# GoogleTest (Debian multiarch). Builds into build-<cpu>/.
+# Cross-builds teku for another CPU or system and runs its test suite on
+# this machine under emulation: aarch64 Linux under qemu (user mode), 64-bit
+# Windows under wine. Installs what it needs when missing: the cross
+# compiler, the emulator, and the target's packages of MPFR, GMP, readline
+# and GoogleTest (Debian multiarch); for Windows, mingw-w64, wine and
+# msitools, GMP and MPFR built from Debian's sources (scripts/mingw-deps.sh)
+# and GoogleTest from Debian's sources (googletest). Builds into
+# build-<target>/.
 #
 #   scripts/cross.sh aarch64            build and run the whole suite
-#   scripts/cross.sh aarch64 -R Golden  ctest's options after the CPU
+#   scripts/cross.sh aarch64 -R Golden  ctest's options after the target
+#   scripts/cross.sh windows            teku.exe, teku.dll, the zip and the
+#                                       MSI, and the suite under wine
+#   scripts/cross.sh windows-soft       the same with the soft backend
 #
 # JOBS sets the parallel jobs of the build and of ctest (default: the
 # number of cores, at most 6).
@@ -13,12 +20,14 @@ set -e
 cpu=${1:-}
 case "$cpu" in
   aarch64) triplet=aarch64-linux-gnu debian_arch=arm64 emulator=qemu-aarch64 ;;
-  *) echo "usage: $0 aarch64 [ctest options]" >&2; exit 2 ;;
+  windows|windows-soft) ;;
+  *) echo "usage: $0 aarch64|windows|windows-soft [ctest options]" >&2; exit 2 ;;
 esac
 shift
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -le 6 ] || jobs=6
+case "$cpu" in windows*) exec scripts/windows.sh "$cpu" "$@" ;; esac
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"

@@ -4,9 +4,11 @@
 # fuzzing run, the program with MPFR's functions (build-mpfr/) against the
 # default one with teku's own, the suite with the soft backend of Extended (build-soft/)
 # and a differential run of its program against the x87 one, the
-# aarch64 cross build with its suite under qemu (scripts/cross.sh), and the
+# aarch64 cross build with its suite under qemu (scripts/cross.sh), the
 # browser build with its tests (scripts/web.sh test) and a differential run
-# of the wasm module against the native program. Prints
+# of the wasm module against the native program, and the Windows builds
+# (x87 and soft, scripts/cross.sh windows) with their suites under wine
+# and a differential run of teku.exe against the native program. Prints
 # one line per stage with its seconds, and the totals; the full log of
 # each stage is kept in build/logs/, and the log of a stage that fails is
 # printed. Exits non-zero when any stage fails.
@@ -94,6 +96,18 @@ kernel_differential() {
 web_differential() {
   python3 fuzz/differential.py build/teku build-web/teku-node --cases "${TEKU_WEB_DIFF_CASES:-2000}" \
     --jobs "$jobs" --keep-going
+}
+# teku.exe under wine (build-windows/teku-wine) against the native program,
+# and teku.dll's C interface against libteku.so's on many more texts (one
+# process each).
+windows_differential() {
+  python3 fuzz/differential.py build/teku build-windows/teku-wine --cases "${TEKU_WINDOWS_DIFF_CASES:-1000}" \
+    --jobs "$jobs" --keep-going --arguments-as-text || return 1
+  cc -std=c99 -O2 -Wall -Wextra -I include fuzz/c_batch.c -L build -lteku -Wl,-rpath,"$(pwd)/build" \
+    -o build/c_batch || return 1
+  python3 fuzz/library_differential.py build/c_batch \
+    "env WINEPREFIX=$(pwd)/build-windows/wine WINEDEBUG=-all wine build-windows/c_batch.exe" \
+    --cases "${TEKU_WINDOWS_LIBRARY_DIFF_CASES:-20000}"
 }
 run_ctest() {
   (cd "$1" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j"$jobs")
@@ -185,9 +199,28 @@ if stage deps scripts/deps.sh test; then
   else
     skip web-diff web
   fi
+  # Windows: teku.exe, teku.dll and the packages, with the suite under
+  # wine; the soft backend's build and suite; then teku.exe against the
+  # native program on random inputs.
+  if stage windows scripts/cross.sh windows; then
+    totals="$totals$(ctest_totals windows)
+"
+    if [ -x build/teku ]; then
+      stage windows-diff windows_differential
+      totals="${totals}windows-diff: $(grep -E '^[0-9]+ (cases|texts)' "$logs/windows-diff.log" | tr '\n' ' ')
+"
+    else
+      skip windows-diff build
+    fi
+  else
+    skip windows-diff windows
+  fi
+  stage windows-soft scripts/cross.sh windows-soft
+  totals="$totals$(ctest_totals windows-soft)
+"
 else
   for s in build ctest mpfr-build kernel-diff asan-build asan-ctest plain-build plain-ctest fuzz soft-build soft-ctest \
-      soft-diff cross web web-diff; do
+      soft-diff cross web web-diff windows windows-diff windows-soft; do
     skip "$s" deps
   done
 fi

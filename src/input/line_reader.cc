@@ -194,9 +194,9 @@ std::string_view LineReader::Block(bool direct_utf8) {
       limit = clean_to_;
     }
     const size_t stop = FindCrOrEof(b, pos_, limit);
-    const void* last = memrchr(b + pos_, '\n', stop - pos_);
+    const size_t last = std::string_view(b + pos_, stop - pos_).rfind('\n');
     block_from_ = pos_;
-    block_to_ = last == nullptr ? pos_ : static_cast<size_t>(static_cast<const char*>(last) - b) + 1;
+    block_to_ = last == std::string_view::npos ? pos_ : pos_ + last + 1;
     block_utf8_ = direct_utf8;
   }
   return std::string_view(b + pos_, block_to_ - pos_);

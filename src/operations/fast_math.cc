@@ -423,7 +423,7 @@ TwoOverPiBits MakeTwoOverPiBits() {
   for (int i = 1; i < 264; ++i) {
     mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
     mpfr_floor(w, v);
-    t.bits[i] = mpfr_get_ui(w, MPFR_RNDZ);
+    t.bits[i] = mpfr_get_uj(w, MPFR_RNDZ);  // (unsigned long is 32 bits on Windows)
     mpfr_sub(v, v, w, MPFR_RNDN);
   }
   mpfr_clears(v, w, static_cast<mpfr_ptr>(nullptr));

@@ -1,11 +1,4 @@
 // teku: a calculator in Reverse Polish Notation whose input is Japanese text.
-#include <libintl.h>
-#include <locale.h>
-#include <signal.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -15,6 +8,7 @@
 
 #include "operations/functions.h"
 #include "program/run.h"
+#include "program/system.h"
 #include "program/terminal.h"
 #if TEKU_RUNTIME_MPFR
 #include "operations/mpfr_memory.h"
@@ -25,43 +19,28 @@ namespace {
 
 constexpr char kNoMemory[] = "memory exhausted";
 
-// "teku: <reason>" on standard error, written without allocating.
-void ReportFailure(const char* reason, size_t size) {
-  iovec parts[3] = {{const_cast<char*>("teku: "), 6}, {const_cast<char*>(reason), size}, {const_cast<char*>("\n"), 1}};
-  ssize_t ignored = writev(2, parts, 3);
-  (void)ignored;
-}
-
 // The C++ runtime ends the process through std::terminate when it cannot
 // allocate an exception even from its emergency pool, which is itself
 // allocated when the program starts: with no memory from the start, even
 // the report of it cannot be thrown. That is the one way a run can reach
 // here, and it is reported as what it is.
 [[noreturn]] void NoMemoryForException() {
-  ReportFailure(kNoMemory, sizeof kNoMemory - 1);
-  _exit(1);
+  teku::ReportOnStandardError(kNoMemory, sizeof kNoMemory - 1);
+  teku::EndNow(1);
 }
 
 // The reason of a failed standard stream in the language of the locale's
 // messages: RunProgram gives strerror's text in the C locale, and the
-// stream still holds its errno. The locale is set only now, and only
-// LC_MESSAGES of it: a run that succeeds looks up no locale, and numbers,
-// character classes and encodings stay those of the C locale, which teku's
-// own code relies on. The C library's messages are asked for in UTF-8,
-// whatever the locale's codeset (they need no LC_CTYPE so), and converted
-// for a Shift-JIS locale.
-void InLocaleLanguage(std::string& error, const teku::Output& out, const teku::LineReader& input) {
+// stream still holds its errno (program/system.h, ReasonInLocale).
+void InLocaleLanguage(std::string& error, const teku::Output& out, const teku::LineReader& input,
+                      teku::Encoding encoding) {
   const std::pair<const char*, int> streams[] = {{"standard output: ", out.error()},
                                                  {"standard input: ", input.error()}};
   for (auto [prefix, err] : streams) {
     if (err == 0 || error.rfind(prefix, 0) != 0) continue;
     try {
-      setlocale(LC_MESSAGES, "");
-      bind_textdomain_codeset("libc", "UTF-8");
-      std::string reason = std::string(prefix) + std::strerror(err);
-      if (teku::LocaleEncoding() == teku::Encoding::kShiftJis && teku::IsValidUtf8(reason))
-        reason = teku::Utf8ToCp932(reason);
-      error = std::move(reason);
+      std::string reason;
+      if (teku::ReasonInLocale(err, encoding, reason)) error = std::string(prefix) + reason;
     } catch (...) {
       // The reason as it was.
     }
@@ -70,13 +49,15 @@ void InLocaleLanguage(std::string& error, const teku::Output& out, const teku::L
 }
 
 int Run(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const teku::Encoding encoding = teku::ProgramEncoding();
+  const std::vector<std::string> given = teku::ProgramArguments(argc, argv, encoding);
+  std::vector<std::string_view> args(given.begin(), given.end());
   teku::LineReader input(0);
   // Typed lines are edited with readline; redirected input is read as it is.
   bool reads_lines = args.empty() || (args.size() == 1 && (args[0] == "--explain" || args[0] == "--hints"));
   teku::TerminalLines editor;
   if (reads_lines) teku::UseTerminal(input, editor);
-  teku::Output out(1, teku::LocaleEncoding());
+  teku::Output out(1, encoding);
   std::string error;
   // Hints go to a standard error that is a terminal, or with --hints.
   teku::ProgramSetting setting;
@@ -85,8 +66,8 @@ int Run(int argc, char** argv) {
   setting.editor = &editor;
   int status = teku::RunProgram(args, input, out, error, setting);
   if (status != 0) {
-    InLocaleLanguage(error, out, input);
-    ReportFailure(error.data(), error.size());
+    InLocaleLanguage(error, out, input, encoding);
+    teku::ReportOnStandardError(error.data(), error.size());
   }
   return status;
 }
@@ -96,7 +77,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A reader that goes away is a failed write like any other: reported, and
   // the run ends with status 1, rather than the process killed by SIGPIPE.
-  signal(SIGPIPE, SIG_IGN);
+  teku::PrepareProcess();
   std::set_terminate(NoMemoryForException);
 #if TEKU_RUNTIME_MPFR
   // The program owns its process, and with it GMP's memory functions: teku's
@@ -110,7 +91,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    ReportFailure(kNoMemory, sizeof kNoMemory - 1);
+    teku::ReportOnStandardError(kNoMemory, sizeof kNoMemory - 1);
     return 1;
   }
 }

@@ -1,10 +1,10 @@
 #include "program/stop_hint.h"
 
 #include <errno.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <new>
+
+#include "text/stream.h"
 
 namespace teku {
 
@@ -14,17 +14,17 @@ constinit const Text kReportInFile = "（報告はファイル "_text;
 constinit const Text kReportInFileEnd = " にあります）"_text;
 constinit const Text kReportThroughPipe = "（報告はパイプの先にあります）"_text;
 constinit const Text kReportElsewhere = "（報告は標準出力にあります）"_text;
-constinit const Text kLinesAfter = "。以降の行は評価されません。「終わり」または Ctrl-D で終了します。"_text;
-constinit const Text kStartLine = "teku: 計算する文を 1 行ずつ入力してください。「終わり」または Ctrl-D で終了します。"_text;
+constinit const Text kLinesAfter = "。以降の行は評価されません。「終わり」または " TEKU_END_OF_INPUT_KEY " で終了します。"_text;
+constinit const Text kStartLine = "teku: 計算する文を 1 行ずつ入力してください。「終わり」または " TEKU_END_OF_INPUT_KEY " で終了します。"_text;
 }  // namespace hint_texts
 
 namespace {
 
 std::string_view In(const Text& t, Encoding e) { return e == Encoding::kUtf8 ? t.utf8 : t.sjis; }
 
-void WriteLine(int fd, std::string_view line) {
+void WriteLine(int fd, std::string_view line, Encoding e) {
   while (!line.empty()) {
-    ssize_t n = write(fd, line.data(), line.size());
+    long n = WriteSome(fd, line.data(), line.size(), e);
     if (n < 0 && errno == EINTR) continue;
     // A line that cannot be written is left out: it changes nothing else.
     if (n <= 0) return;
@@ -34,32 +34,11 @@ void WriteLine(int fd, std::string_view line) {
 
 }  // namespace
 
-OutputPlace PlaceOf(int fd) {
-  OutputPlace place;
-  if (isatty(fd)) return place;
-  struct stat st;
-  place.kind = OutputPlace::kElsewhere;
-  if (fstat(fd, &st) != 0) return place;
-  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-    place.kind = OutputPlace::kPipe;
-  } else if (S_ISREG(st.st_mode)) {
-    // The name the system keeps for the open file; none when it is gone.
-    std::string link = "/proc/self/fd/" + std::to_string(fd);
-    char name[4096];
-    ssize_t n = readlink(link.c_str(), name, sizeof name);
-    if (n > 0 && static_cast<size_t>(n) < sizeof name && name[0] == '/') {
-      place.kind = OutputPlace::kFile;
-      place.file.assign(name, static_cast<size_t>(n));
-    }
-  }
-  return place;
-}
-
 StopHint StopHintFor(const LineReader& input) {
   StopHint hint;
-  if (input.terminal() && isatty(2)) {
+  if (input.terminal() && IsTerminal(2)) {
     hint.fd = 2;
-    hint.output = PlaceOf(1);
+    hint.output = PlaceOf(1, ProgramEncoding());
   }
   return hint;
 }
@@ -97,7 +76,7 @@ std::string StartLine(Encoding e) {
 void NoteStart(const StopHint& hint, const Output& out) {
   if (hint.fd < 0) return;
   try {
-    WriteLine(hint.fd, StartLine(out.encoding()));
+    WriteLine(hint.fd, StartLine(out.encoding()), out.encoding());
   } catch (const std::bad_alloc&) {
   }
 }
@@ -107,7 +86,7 @@ void NoteStop(StopHint& hint, bool stopped, Output& out) {
   hint.given = true;
   if (!out.Flush()) return;
   try {
-    WriteLine(hint.fd, StopHintLine(out.encoding(), hint.output));
+    WriteLine(hint.fd, StopHintLine(out.encoding(), hint.output), out.encoding());
   } catch (const std::bad_alloc&) {
   }
 }

@@ -14,6 +14,7 @@
 
 #include "engine/lines.h"
 #include "input/line_reader.h"
+#include "program/system.h"
 #include "text/output.h"
 #include "text/texts.h"
 
@@ -25,19 +26,9 @@ extern const Text kReportInFile;       // （報告はファイル
 extern const Text kReportInFileEnd;    //  にあります）
 extern const Text kReportThroughPipe;  // （報告はパイプの先にあります）
 extern const Text kReportElsewhere;    // （報告は標準出力にあります）
-extern const Text kLinesAfter;         // 。以降の行は評価されません。「終わり」または Ctrl-D で終了します。
+extern const Text kLinesAfter;         // 。以降の行は評価されません。「終わり」または Ctrl-D (Windows: Ctrl-Z) で終了します。
 extern const Text kStartLine;          // teku: 計算する文を 1 行ずつ入力してください。…
 }  // namespace hint_texts
-
-// Where standard output goes, so that the hint can say where the report
-// went when it is not the terminal.
-struct OutputPlace {
-  enum Kind { kTerminal, kFile, kPipe, kElsewhere } kind = kTerminal;
-  std::string file;  // kFile: its path, as the system names it
-};
-
-// Standard output's place (file descriptor `fd`).
-OutputPlace PlaceOf(int fd);
 
 struct StopHint {
   int fd = -1;  // where the lines go; -1: nowhere

@@ -2,7 +2,10 @@
 // through it: line editing, history kept in a file, word completion on Tab,
 // a prompt on standard error, Ctrl-C that discards the line being typed or
 // stops the evaluation running, and the take-back key; teku built without
-// readline reads them plainly, as the terminal hands them over.
+// readline reads them plainly, as the terminal hands them over. On Windows
+// the lines typed at a console are read with ReadConsoleW
+// (terminal_win32.cc): the console's own line editing and history, word
+// completion on Tab, the text in UTF-16 whatever its code page.
 //
 // What a twin for another system (program/terminal_<system>.cc) provides:
 // the class below with the same members (Next, TakeBackAsked, PutBack,
@@ -20,8 +23,8 @@
 
 namespace teku {
 
-// The line editor's lines (or, without readline, none: the reader reads
-// plainly).
+// readline's lines or the console's (or, on POSIX without readline, none:
+// the reader reads plainly).
 class TerminalLines final : public TypedLines {
  public:
   TerminalLines() = default;

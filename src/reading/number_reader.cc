@@ -82,7 +82,7 @@ bool ReadPlainNumber(RunState& run, LineBuffer& line, bool negative) {
   const unsigned char* end = p + line.size();
   const unsigned char* q = p;
   uint64_t whole = 0;
-  long digits = 0, after_point = 0;
+  int64_t digits = 0, after_point = 0;  // (long is 32 bits on Windows)
   bool point = false;
   // The line-end byte after the line ends the scans.
   for (;;) {

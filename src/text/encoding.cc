@@ -1,7 +1,9 @@
 #include "text/encoding.h"
 
 #include <errno.h>
+#ifndef TEKU_CP932_BY_TABLE
 #include <iconv.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,9 @@
 namespace teku {
 namespace {
 
+// A build that converts by the table (TEKU_CP932_BY_TABLE) has no iconv at
+// all: its C library may lack one (mingw, WebAssembly).
+#ifndef TEKU_CP932_BY_TABLE
 const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);  // iconv_open's failure
 
 // The two converters of one thread, opened on first use only (a run whose
@@ -131,6 +136,7 @@ void Convert(iconv_t cd, std::string_view in, std::string& out, std::string_view
   }
   out.resize(dst - out.data());
 }
+#endif  // TEKU_CP932_BY_TABLE
 
 }  // namespace
 
@@ -183,7 +189,7 @@ void Utf8ToCp932(std::string_view utf8, std::string& out) {
   out.clear();
 #ifdef TEKU_CP932_BY_TABLE
   return TableUtf8ToCp932(utf8, out);
-#endif
+#else
   iconv_t cd = ToCp932();
   auto skip = [](std::string_view rest) {
     size_t n = Utf8Length(static_cast<unsigned char>(rest[0]));
@@ -198,17 +204,19 @@ void Utf8ToCp932(std::string_view utf8, std::string& out) {
     from = i + 4;
   }
   Convert(cd, utf8.substr(from), out, kGeta, skip);
+#endif
 }
 
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
 #ifdef TEKU_CP932_BY_TABLE
   return TableAppendCp932AsUtf8(cp932, out);
-#endif
+#else
   Convert(FromCp932(), cp932, out, "\xEF\xBF\xBD", [](std::string_view rest) {
     unsigned char c = static_cast<unsigned char>(rest[0]);
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
     return (lead && rest.size() >= 2) ? size_t{2} : size_t{1};
   });
+#endif
 }
 
 // Why no std::string: the locale is read at start-up, where a name of any

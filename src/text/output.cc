@@ -9,6 +9,7 @@
 #include <new>
 
 #include "text/chars.h"
+#include "text/stream.h"
 #include "base/placement.h"
 
 namespace teku {
@@ -102,7 +103,7 @@ void Output::WriteOut(size_t count) {
     const char* p = buffer_.data();
     size_t left = count;
     while (left > 0) {
-      ssize_t n = write(fd_, p, left);
+      long n = WriteSome(fd_, p, left, encoding_);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         // A write that takes nothing will not take it on being asked again.

@@ -123,6 +123,35 @@ testing::Process RunCase(const Case& c) {
   return testing::Spawn(argv, c.input, c.env);
 }
 
+#ifdef TEKU_GOLDEN_ARGUMENTS_AS_TEXT
+// Whether the bytes are text in UTF-8 or in Shift-JIS, each lead byte with a
+// second byte after it. A program on Windows receives its arguments as
+// UTF-16 text: bytes that are neither cannot reach it as they are.
+bool IsUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 9;
+    if (n == 9 || i + n >= s.size() + (n == 0 ? 1 : 0)) return n == 0;
+    for (size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+bool IsText(const std::string& s) {
+  if (IsUtf8(s)) return true;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) continue;
+    if (i + 1 == s.size()) return false;
+    unsigned char t = static_cast<unsigned char>(s[++i]);
+    if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
+  }
+  return true;
+}
+#endif
+
 void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.name; }
 
 // One test for each case, named after its file, its position and its name
@@ -132,6 +161,10 @@ class Golden : public ::testing::TestWithParam<Case> {};
 TEST_P(Golden, Case) {
   const Case& c = GetParam();
   ASSERT_EQ(c.error, "") << c.file << ": " << c.name;
+#ifdef TEKU_GOLDEN_ARGUMENTS_AS_TEXT
+  for (const std::string& a : c.args)
+    if (!IsText(a)) GTEST_SKIP() << "an argument that is no text cannot be passed to a Windows program";
+#endif
   testing::Process r = RunCase(c);
   EXPECT_EQ(r.out, c.expected_out) << c.file << ": " << c.name;
   EXPECT_EQ(r.err, c.expected_err) << c.file << ": " << c.name;

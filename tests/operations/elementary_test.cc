@@ -53,11 +53,14 @@ bool Same(Extended a, Extended b) {
 
 // k pi/2 rounded to Extended (the arguments whose sine or cosine is
 // smallest).
-Extended HalfPiMultiple(unsigned long k) {
-  mpfr_t v;
+Extended HalfPiMultiple(uint64_t k) {
+  mpfr_t v, multiple;
   mpfr_init2(v, 256);
+  mpfr_init2(multiple, 64);
   mpfr_const_pi(v, MPFR_RNDN);
-  mpfr_mul_ui(v, v, k, MPFR_RNDN);
+  mpfr_set_uj_2exp(multiple, k, 0, MPFR_RNDN);  // (unsigned long is 32 bits on Windows)
+  mpfr_mul(v, v, multiple, MPFR_RNDN);
+  mpfr_clear(multiple);
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
   Extended r = RoundToExtended(v);
   mpfr_clear(v);
@@ -105,8 +108,9 @@ std::vector<Extended> OwnEdges(const std::string& name) {
   if (name == "sin" || name == "cos") {
     std::vector<Extended> v = {testing::Decimal("0.785"), -testing::Decimal("0.785"), Extended(1) / 128, Extended(1) / 64, Extended(3) / 128, testing::Decimal("0.78539816339744830962"),
                          testing::Decimal("3.14159265358979323846"), testing::Decimal("1.57079632679489661923")};
-    for (unsigned long k : {1ul, 2ul, 3ul, 4ul, 5ul, 7ul, 100ul, 12345ul, 1000000ul, 683565275ul,
-                            (1ul << 31) - 1, 1ul << 40, (1ul << 62) + 12345})
+    for (uint64_t k : {uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{4}, uint64_t{5}, uint64_t{7}, uint64_t{100},
+                       uint64_t{12345}, uint64_t{1000000}, uint64_t{683565275}, (uint64_t{1} << 31) - 1,
+                       uint64_t{1} << 40, (uint64_t{1} << 62) + 12345})
       v.push_back(HalfPiMultiple(k));
     return WithNeighbours(v);
   }

@@ -25,13 +25,13 @@ class Value {
   Value& operator=(const Value&) = delete;
   mpfr_ptr get() { return v_; }
   // v := m 2^e + n 2^f + p 2^g (exactly, at 256 bits, for the cases below).
-  Value& Set(long m, long e, long n = 0, long f = 0, long p = 0, long g = 0) {
-    mpfr_set_si_2exp(v_, m, e, MPFR_RNDN);
+  Value& Set(intmax_t m, long e, intmax_t n = 0, long f = 0, intmax_t p = 0, long g = 0) {
+    mpfr_set_sj_2exp(v_, m, e, MPFR_RNDN);
     mpfr_t t;
     mpfr_init2(t, 64);
-    mpfr_set_si_2exp(t, n, f, MPFR_RNDN);
+    mpfr_set_sj_2exp(t, n, f, MPFR_RNDN);
     mpfr_add(v_, v_, t, MPFR_RNDN);
-    mpfr_set_si_2exp(t, p, g, MPFR_RNDN);
+    mpfr_set_sj_2exp(t, p, g, MPFR_RNDN);
     mpfr_add(v_, v_, t, MPFR_RNDN);
     mpfr_clear(t);
     return *this;
@@ -47,7 +47,8 @@ TEST(MpfrExchange, ValuesGoInExactlyAndComeBack) {
   struct Case {
     const char* what;
     Extended v;
-    long m, e;  // v == m 2^e (NaN and infinities aside)
+    intmax_t m;  // v == m 2^e (NaN and infinities aside)
+    long e;
   };
   const Case cases[] = {
       {"1", 1, 1, 0},
