@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "reading/word_table.h"
 #include "teku/teku.h"
@@ -22,7 +23,17 @@ constexpr bool IsUnboundedLoop(Operation op) {
   return op == Operation::kCombinations || op == Operation::kRepeatedCombinations;
 }
 
-constexpr bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+// Why two ways: GCC's -fsanitize=undefined makes string_view::find's test of
+// its pointers no constant expression, so the table below is found by a plain
+// loop; at run time find's memchr is the quick way.
+constexpr bool Contains(std::string_view s, std::string_view part) {
+  if (std::is_constant_evaluated()) {
+    for (size_t i = 0; i + part.size() <= s.size(); ++i)
+      if (s.substr(i, part.size()) == part) return true;
+    return false;
+  }
+  return s.find(part) != std::string_view::npos;
+}
 
 // The spellings to look for, in both encodings: those of the words with an
 // unbounded loop, but for one that holds another of them (重複組合せ holds
