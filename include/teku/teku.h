@@ -327,6 +327,13 @@ class TEKU_API Conversation {
   // kOutOfMemory and evaluates nothing (Reset does not change that).
   explicit Conversation(const Options& options = {}) noexcept;
   ~Conversation();
+  // Moving takes the whole conversation: the stack, the options, the line
+  // Write holds. The conversation moved from has ended, with no report
+  // (Ended() is true, report() kNone, the stack empty): its calls return ""
+  // and evaluate nothing until Reset, which makes it a fresh conversation
+  // with the default options but the encoding of its own (the step limit
+  // and the interrupt flag went with the move). Without memory for that,
+  // it is stopped as a conversation made without memory.
   Conversation(Conversation&& other) noexcept;
   Conversation& operator=(Conversation&& other) noexcept;
   Conversation(const Conversation&) = delete;
@@ -376,7 +383,8 @@ class TEKU_API Conversation {
   // What stopped evaluation (kNone while nothing has); kept after Finish,
   // until Reset.
   Report report() const noexcept;
-  // True once an end word (or Finish) has ended the conversation.
+  // True once an end word (or Finish) has ended the conversation, or when
+  // it was moved from.
   bool Ended() const noexcept;
   // The encoding the next output is written in.
   TextEncoding encoding() const noexcept;

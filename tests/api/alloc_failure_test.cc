@@ -230,6 +230,29 @@ TEST(AllocationFailure, AConversationWithoutMemoryIsStoppedNotFatal) {
   }
 }
 
+// Reset gives a conversation moved from a state of its own; without the
+// memory for it, the conversation is stopped as one made without memory.
+TEST(AllocationFailure, AMovedFromConversationResetWithoutMemoryIsStopped) {
+  int lost = 0;
+  for (long n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    Conversation a;
+    Conversation b(std::move(a));
+    Arm(n, false);
+    a.Reset();
+    Disarm();
+    if (a.report() != Report::kOutOfMemory) {
+      EXPECT_EQ(a.Feed("3 表示"), "                 3\n");
+      continue;
+    }
+    ++lost;
+    EXPECT_TRUE(a.Stopped());
+    EXPECT_FALSE(a.Ended());
+    EXPECT_EQ(a.Feed("3 表示"), kNoMemory);
+  }
+  EXPECT_GT(lost, 0);
+}
+
 TEST(AllocationFailure, EvaluateReturnsTheValueOrTheReport) {
   const char* const kTexts[] = {"5 表示 1E+4000 表示 2 平方根", "3と4をたす", "1 2 3 全表示"};
   for (const char* text : kTexts) {
