@@ -312,7 +312,16 @@ struct TEKU_ABI_1_2 ExplainedPiece {
 // --explain (command-parameter mode; a help option is text too): every
 // piece in reading order, the pieces covering the text from its first byte
 // to its last. The evaluation is that of Evaluate, with the limits of the
-// options. Empty when memory runs out before the first piece.
+// options.
+//
+// Memory running out is always a piece with Report::kOutOfMemory. When the
+// evaluation ran out (a value that did not fit), it is the piece that
+// tried, and the rest is read without evaluation, as after any report.
+// When the reading itself ran out, or its pieces did not all fit in the
+// returned list, the list ends with a piece over the rest of the text,
+// kSkipped, not evaluated, with kOutOfMemory (empty, at the end, when
+// memory ran out after the last piece). Only when not even room for that
+// piece can be had is the list empty for a text that is not.
 // (Built against 1.1, a program keeps the 1.1 form of this call.)
 TEKU_API TEKU_ABI_1_2 std::vector<ExplainedPiece> Explain(std::string_view text,
                                                           const Options& options = {}) noexcept;

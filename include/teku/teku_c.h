@@ -264,8 +264,10 @@ typedef struct teku_pieces {
 
 /* The pieces of the text in reading order into *out, covering it from its
    first byte to its last, evaluated as teku_evaluate evaluates it (a help
-   option is text too). TEKU_NO_MEMORY, with no pieces, when they do not
-   fit in memory. */
+   option is text too). Memory running out is a piece with
+   TEKU_REPORT_OUT_OF_MEMORY, as teku::Explain says: the pieces then end
+   with it. TEKU_NO_MEMORY, with no pieces, when not even that piece or the
+   holder of the pieces could be had. */
 TEKU_C_API teku_status teku_explain(const char *text, size_t size, const teku_options *options, teku_pieces *out);
 TEKU_C_API void teku_pieces_free(teku_pieces *pieces);
 

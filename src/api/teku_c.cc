@@ -412,8 +412,8 @@ teku_status teku_explain(const char* text, size_t size, const teku_options* opti
   teku::Options o;
   if ((text == nullptr && size != 0) || !FromC(options, o)) return TEKU_INVALID_ARGUMENT;
   std::vector<teku::ExplainedPiece> pieces = teku::Explain(std::string_view(text == nullptr ? "" : text, size), o);
-  // The pieces cover the text unless memory ran out.
-  if (size != 0 && (pieces.empty() || pieces.back().end != size)) return TEKU_NO_MEMORY;
+  // No pieces for a text: not even the out-of-memory piece could be had.
+  if (size != 0 && pieces.empty()) return TEKU_NO_MEMORY;
   auto* held = new (std::nothrow) std::vector<teku_piece>();
   if (held == nullptr) return TEKU_NO_MEMORY;
   try {
