@@ -3,6 +3,7 @@
 #ifndef TEKU_EXPLAIN_EXPLAIN_TABLE_H_
 #define TEKU_EXPLAIN_EXPLAIN_TABLE_H_
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace teku {
 // were passed over are left out; nothing else is. `raw` is the text the
 // pieces' byte ranges point into, in the output encoding.
 void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece>& pieces);
+
+// A piece of text as the table writes it between its brackets: each
+// character of the encoding as it is, a control character as ^X, and each
+// byte of what is no character as its value in hexadecimal, ＜82＞.
+std::string ShownPiece(std::string_view piece, Encoding encoding);
 
 // "── 3 行目 ──", before the table of an input line.
 void WriteLineHeading(Output& out, size_t line_number);
