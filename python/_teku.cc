@@ -353,14 +353,23 @@ teku::Evaluation EvaluateWatched(const InputText& text, const EvaluateArgs& args
   return result;
 }
 
+// teku hands back an empty text for a call that ran out of memory only
+// when not even the report's bytes could be had: Python's way to say that
+// is MemoryError, not "".
+void RaiseIfNoText(const std::string& text, teku::Report report) {
+  if (text.empty() && report == teku::Report::kOutOfMemory) throw std::bad_alloc();
+}
+
 OutputText Evaluate(const InputText& text, EncodingArg encoding, uint64_t step_limit, bool help_options) {
   teku::Evaluation result = EvaluateWatched(text, {encoding, step_limit, help_options});
+  RaiseIfNoText(result.text, result.report);
   return Decoded(std::move(result.text), result.encoding);
 }
 
 EvaluationObject EvaluateWithReport(const InputText& text, EncodingArg encoding, uint64_t step_limit,
                                     bool help_options) {
   teku::Evaluation result = EvaluateWatched(text, {encoding, step_limit, help_options});
+  RaiseIfNoText(result.text, result.report);
   teku::TextEncoding e = result.encoding;
   py::object out = Decoded(std::move(result.text), e).value;
   return {py::module_::import("teku._teku")
@@ -378,6 +387,8 @@ py::list Explain(const InputText& text, uint64_t step_limit) {
   options.interrupt = &interrupt;
   std::vector<teku::ExplainedPiece> pieces;
   Run(teku::MayRunLong(text.bytes()), interrupt, [&] { pieces = teku::Explain(text.bytes(), options); });
+  // No piece for a text: not even the out-of-memory piece could be had.
+  if (pieces.empty() && !text.bytes().empty()) throw std::bad_alloc();
   py::object fraction = py::module_::import("fractions").attr("Fraction");
   py::list out;
   for (const teku::ExplainedPiece& p : pieces) {
@@ -485,6 +496,9 @@ class Conversation {
   }
   // One call of the conversation, with its lock held (`may_run_long` is
   // asked with it held too), decoded once the lock is let go.
+  // A call that ran out of memory with not even the report's bytes to
+  // hand back raises MemoryError (a conversation stopped or ended before
+  // the call rightly writes nothing, whatever its report).
   template <class MayRunLong, class Work>
   OutputText Stretches(MayRunLong&& may_run_long, Work&& work) {
     teku::Written w;
@@ -492,8 +506,10 @@ class Conversation {
     {
       auto lock = Lock();
       interrupt_.store(false);
+      bool quiet = c_.Stopped() || c_.Ended();
       Run(may_run_long(), interrupt_, [&] { w = work(); });
       alone = c_.encoding();
+      if (!quiet) RaiseIfNoText(w.text, c_.report());
     }
     return Decoded(w, alone);
   }
@@ -585,7 +601,8 @@ void InitModule(py::module_& m) {
           "decides it. The text is one sentence; with help_options=True a help option (\"-h\",\n"
           "\"/?\", ...) or \"--version\" writes what the program writes for it. Returns str; bytes,\n"
           "as teku wrote them, when the output is no valid text in its encoding (an annotation of\n"
-          "bytes that are no Shift-JIS character).\n") +
+          "bytes that are no Shift-JIS character). Memory running out is teku's report\n"
+          "メモリが足りません in the text; MemoryError when not even that could be had.\n") +
       step_limit_doc;
   m.def("evaluate", &Evaluate, py::arg("text"), py::kw_only(), py::arg("encoding") = "utf-8",
         py::arg("step_limit") = 0, py::arg("help_options") = false, evaluate_doc.c_str());

@@ -312,7 +312,16 @@ struct TEKU_ABI_1_2 ExplainedPiece {
 // --explain (command-parameter mode; a help option is text too): every
 // piece in reading order, the pieces covering the text from its first byte
 // to its last. The evaluation is that of Evaluate, with the limits of the
-// options. Empty when memory runs out before the first piece.
+// options.
+//
+// Memory running out is always a piece with Report::kOutOfMemory. When the
+// evaluation ran out (a value that did not fit), it is the piece that
+// tried, and the rest is read without evaluation, as after any report.
+// When the reading itself ran out, or its pieces did not all fit in the
+// returned list, the list ends with a piece over the rest of the text,
+// kSkipped, not evaluated, with kOutOfMemory (empty, at the end, when
+// memory ran out after the last piece). Only when not even room for that
+// piece can be had is the list empty for a text that is not.
 // (Built against 1.1, a program keeps the 1.1 form of this call.)
 TEKU_API TEKU_ABI_1_2 std::vector<ExplainedPiece> Explain(std::string_view text,
                                                           const Options& options = {}) noexcept;
@@ -327,6 +336,13 @@ class TEKU_API Conversation {
   // kOutOfMemory and evaluates nothing (Reset does not change that).
   explicit Conversation(const Options& options = {}) noexcept;
   ~Conversation();
+  // Moving takes the whole conversation: the stack, the options, the line
+  // Write holds. The conversation moved from has ended, with no report
+  // (Ended() is true, report() kNone, the stack empty): its calls return ""
+  // and evaluate nothing until Reset, which makes it a fresh conversation
+  // with the default options but the encoding of its own (the step limit
+  // and the interrupt flag went with the move). Without memory for that,
+  // it is stopped as a conversation made without memory.
   Conversation(Conversation&& other) noexcept;
   Conversation& operator=(Conversation&& other) noexcept;
   Conversation(const Conversation&) = delete;
@@ -376,7 +392,8 @@ class TEKU_API Conversation {
   // What stopped evaluation (kNone while nothing has); kept after Finish,
   // until Reset.
   Report report() const noexcept;
-  // True once an end word (or Finish) has ended the conversation.
+  // True once an end word (or Finish) has ended the conversation, or when
+  // it was moved from.
   bool Ended() const noexcept;
   // The encoding the next output is written in.
   TextEncoding encoding() const noexcept;

@@ -64,6 +64,13 @@ typedef enum teku_report {
   TEKU_REPORT_LIMIT = 6              /* 計算の上限に達しました */
 } teku_report;
 
+/* An encoding. Any other value (-1, 2, TEKU_ENCODING_MAX_ ...) is no
+   encoding: in teku_options it makes every call that takes the options
+   return TEKU_INVALID_ARGUMENT, evaluating nothing and making no
+   conversation; the calls that name an encoding or write a message in one
+   return NULL for it. teku reads the value as an int before it takes it for
+   an encoding, so no int stored here is undefined behaviour. The same holds
+   for a teku_report passed in that is none of its enumerators: NULL. */
 typedef enum teku_encoding {
   TEKU_UTF8 = 0,
   TEKU_SHIFT_JIS = 1,
@@ -92,7 +99,8 @@ TEKU_C_API teku_status teku_encoding_named(const char *name, size_t size, teku_e
    what differs; a null pointer for the options means the defaults. */
 typedef struct teku_options {
   size_t size;            /* sizeof(teku_options), set by teku_options_init */
-  teku_encoding encoding; /* the output encoding until the input decides it */
+  teku_encoding encoding; /* the output encoding until the input decides it;
+                             another value: TEKU_INVALID_ARGUMENT */
   int help_options;       /* nonzero: teku_evaluate takes help options and --version */
   uint64_t step_limit;    /* the most steps of the counting words per call; 0 for none */
 } teku_options;
@@ -256,8 +264,10 @@ typedef struct teku_pieces {
 
 /* The pieces of the text in reading order into *out, covering it from its
    first byte to its last, evaluated as teku_evaluate evaluates it (a help
-   option is text too). TEKU_NO_MEMORY, with no pieces, when they do not
-   fit in memory. */
+   option is text too). Memory running out is a piece with
+   TEKU_REPORT_OUT_OF_MEMORY, as teku::Explain says: the pieces then end
+   with it. TEKU_NO_MEMORY, with no pieces, when not even that piece or the
+   holder of the pieces could be had. */
 TEKU_C_API teku_status teku_explain(const char *text, size_t size, const teku_options *options, teku_pieces *out);
 TEKU_C_API void teku_pieces_free(teku_pieces *pieces);
 

@@ -54,7 +54,10 @@ class Piece(NamedTuple):
 def explain(text, *, step_limit=0):
     """The pieces of the text in reading order, as `teku --explain TEXT` shows
     them: a list of Piece. The text is evaluated as teku.evaluate evaluates
-    it (a help option is text too); `step_limit` is evaluate's."""
+    it (a help option is text too); `step_limit` is evaluate's. When memory
+    runs out, a piece with Report.OUT_OF_MEMORY says so (the last one, over
+    the rest of the text, when the reading was cut short); MemoryError when
+    not even that piece could be had."""
     pieces = []
     if isinstance(text, str):
         raw = text.encode("utf-8")

@@ -36,26 +36,19 @@ TEKU_1_1 std::vector<ExplainedPiece1_1> Explain1_1(std::string_view text, const 
     TEKU_LINK_NAME("_ZN4teku7ExplainESt17basic_string_viewIcSt11char_traitsIcEERKNS_7OptionsB7teku1_1E");
 
 std::vector<ExplainedPiece1_1> Explain1_1(std::string_view text, const Options& options) noexcept {
-  std::vector<ExplainedPiece1_1> explained;
-  try {
-    std::vector<Piece> pieces = ReadPieces(text, options);
-    explained.reserve(pieces.size());
-    for (const Piece& p : pieces) {
-      ExplainedPiece1_1& e = explained.emplace_back();
-      e.begin = p.begin;
-      e.end = p.end;
-      e.kind = PublicKind(p.kind);
-      e.op = p.spelling;
-      e.has_value = p.has_value;
-      if (p.has_value) e.value = ToValue(p.value);
-      e.evaluated = p.evaluated;
-      e.depth = p.has_stack ? p.stack.depth : 0;
-      e.report = Public(p.report);
-    }
-  } catch (...) {
-    // What fitted is handed back.
-  }
-  return explained;
+  return GivePieces<ExplainedPiece1_1>(text, options, [](const Piece& p) {
+    ExplainedPiece1_1 e;
+    e.begin = p.begin;
+    e.end = p.end;
+    e.kind = PublicKind(p.kind);
+    e.op = p.spelling;
+    e.has_value = p.has_value;
+    if (p.has_value) e.value = ToValue(p.value);
+    e.evaluated = p.evaluated;
+    e.depth = p.has_stack ? p.stack.depth : 0;
+    e.report = Public(p.report);
+    return e;
+  });
 }
 
 }  // namespace teku

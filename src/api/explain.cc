@@ -6,19 +6,21 @@
 
 namespace teku {
 
-std::vector<Piece> ReadPieces(std::string_view text, const Options& options) noexcept {
-  std::vector<Piece> pieces;
+ReadText ReadPieces(std::string_view text, const Options& options) noexcept {
+  ReadText read;
   try {
     Output out(-1, Internal(options.encoding));
     RunState run(out);
     run.steps_left = options.step_limit == 0 ? kNoStepLimit : options.step_limit;
     run.interrupt = options.interrupt;
     std::string storage;
-    ExplainArgument(run, text, storage, pieces);
+    ExplainArgument(run, text, storage, read.pieces);
+    read.out_of_memory = run.cause == StopCause::kOutOfMemory;
   } catch (...) {
-    // What fitted is handed back.
+    // Not even the run's records could be had. What fitted is handed back.
+    read.out_of_memory = true;
   }
-  return pieces;
+  return read;
 }
 
 ExplainedPiece::Kind PublicKind(PieceKind kind) {
@@ -43,27 +45,20 @@ const char* OperationName(int operation) noexcept {
 int OperationCount() noexcept { return kOperationCount; }
 
 std::vector<ExplainedPiece> Explain(std::string_view text, const Options& options) noexcept {
-  std::vector<ExplainedPiece> explained;
-  try {
-    std::vector<Piece> pieces = ReadPieces(text, options);
-    explained.reserve(pieces.size());
-    for (const Piece& p : pieces) {
-      ExplainedPiece& e = explained.emplace_back();
-      e.begin = p.begin;
-      e.end = p.end;
-      e.kind = PublicKind(p.kind);
-      e.operation = static_cast<int>(p.op);
-      e.operation_name = OperationName(e.operation);
-      e.has_value = p.has_value;
-      if (p.has_value) e.value = ToValue(p.value);
-      e.evaluated = p.evaluated;
-      e.depth = p.has_stack ? p.stack.depth : 0;
-      e.report = Public(p.report);
-    }
-  } catch (...) {
-    // What fitted is handed back.
-  }
-  return explained;
+  return GivePieces<ExplainedPiece>(text, options, [](const Piece& p) {
+    ExplainedPiece e;
+    e.begin = p.begin;
+    e.end = p.end;
+    e.kind = PublicKind(p.kind);
+    e.operation = static_cast<int>(p.op);
+    e.operation_name = OperationName(e.operation);
+    e.has_value = p.has_value;
+    if (p.has_value) e.value = ToValue(p.value);
+    e.evaluated = p.evaluated;
+    e.depth = p.has_stack ? p.stack.depth : 0;
+    e.report = Public(p.report);
+    return e;
+  });
 }
 
 }  // namespace teku

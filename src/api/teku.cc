@@ -336,10 +336,12 @@ size_t Conversation::Depth() const noexcept { return state_ ? state_->run.stack.
 bool Conversation::Stopped() const noexcept { return state_ ? state_->run.stop : lost_; }
 
 Report Conversation::report() const noexcept {
-  return state_ ? Public(state_->run.cause) : Report::kOutOfMemory;
+  if (state_) return Public(state_->run.cause);
+  return lost_ ? Report::kOutOfMemory : Report::kNone;
 }
 
-bool Conversation::Ended() const noexcept { return state_ && state_->ended; }
+// A conversation without a state and not lost was moved from: it has ended.
+bool Conversation::Ended() const noexcept { return state_ ? state_->ended : !lost_; }
 
 TextEncoding Conversation::encoding() const noexcept {
   return state_ ? Public(state_->out.encoding()) : encoding_;
@@ -407,15 +409,17 @@ std::string Finish(State* s, std::vector<Stretch>* stretches) noexcept {
 }
 
 // One call of a conversation: `call` on its state, or what a call gives
-// when there is none (the out-of-memory report) or the conversation has
-// ended (nothing).
+// when the conversation has ended, or was moved from (nothing), or when its
+// state could not be had (`lost`: the out-of-memory report in `encoding`).
 template <typename Call>
-std::string CallOn(Conversation::State* s, TextEncoding lost, std::vector<Stretch>* stretches, Call call) noexcept {
+std::string CallOn(Conversation::State* s, bool lost, TextEncoding encoding, std::vector<Stretch>* stretches,
+                   Call call) noexcept {
+  if (!s && !lost) return std::string();
   if (!s) {
-    std::string text = OutOfMemoryText(lost);
+    std::string text = OutOfMemoryText(encoding);
     if (stretches && !text.empty()) {
       try {
-        stretches->push_back({0, text.size(), lost});
+        stretches->push_back({0, text.size(), encoding});
       } catch (...) {
         // The text then has no stretch: it is in the encoding of encoding().
       }
@@ -429,32 +433,32 @@ std::string CallOn(Conversation::State* s, TextEncoding lost, std::vector<Stretc
 }  // namespace
 
 std::string Conversation::Feed(std::string_view input) noexcept {
-  return CallOn(Get(), encoding_, nullptr, [&](State* s) { return teku::Feed(s, input, nullptr); });
+  return CallOn(Get(), lost_, encoding_, nullptr, [&](State* s) { return teku::Feed(s, input, nullptr); });
 }
 
 std::string Conversation::Write(std::string_view bytes) noexcept {
-  return CallOn(Get(), encoding_, nullptr, [&](State* s) { return teku::Write(s, bytes, nullptr); });
+  return CallOn(Get(), lost_, encoding_, nullptr, [&](State* s) { return teku::Write(s, bytes, nullptr); });
 }
 
 std::string Conversation::Finish() noexcept {
-  return CallOn(Get(), encoding_, nullptr, [](State* s) { return teku::Finish(s, nullptr); });
+  return CallOn(Get(), lost_, encoding_, nullptr, [](State* s) { return teku::Finish(s, nullptr); });
 }
 
 Written Conversation::FeedStretches(std::string_view input) noexcept {
   Written w;
-  w.text = CallOn(Get(), encoding_, &w.stretches, [&](State* s) { return teku::Feed(s, input, &w.stretches); });
+  w.text = CallOn(Get(), lost_, encoding_, &w.stretches, [&](State* s) { return teku::Feed(s, input, &w.stretches); });
   return w;
 }
 
 Written Conversation::WriteStretches(std::string_view bytes) noexcept {
   Written w;
-  w.text = CallOn(Get(), encoding_, &w.stretches, [&](State* s) { return teku::Write(s, bytes, &w.stretches); });
+  w.text = CallOn(Get(), lost_, encoding_, &w.stretches, [&](State* s) { return teku::Write(s, bytes, &w.stretches); });
   return w;
 }
 
 Written Conversation::FinishStretches() noexcept {
   Written w;
-  w.text = CallOn(Get(), encoding_, &w.stretches, [&](State* s) { return teku::Finish(s, &w.stretches); });
+  w.text = CallOn(Get(), lost_, encoding_, &w.stretches, [&](State* s) { return teku::Finish(s, &w.stretches); });
   return w;
 }
 
@@ -464,7 +468,19 @@ bool Conversation::MayRunLong(std::string_view input) const noexcept {
 }
 
 void Conversation::Reset() noexcept {
-  if (!state_) return;
+  if (!state_) {
+    // Moved from: a fresh state, with the one option the object kept. (One
+    // lost for want of memory stays so.)
+    if (lost_) return;
+    Options options;
+    options.encoding = encoding_;
+    try {
+      state_.reset(new State(options));
+    } catch (...) {
+      lost_ = true;
+    }
+    return;
+  }
   State& s = *state_;
   ClearStack(s.run);
   s.run.stop = false;

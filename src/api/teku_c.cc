@@ -57,14 +57,37 @@ static_assert(static_cast<int>(teku::ExplainedPiece::Kind::kSkipped) == TEKU_PIE
 
 const teku_text kEmptyText = {nullptr, 0, nullptr};
 
-// The options from C: false for an encoding out of range or a size that is
-// not one this library knows (one from a later teku_c.h, larger, is taken
+// An enum of the C interface as the int a C caller stored in it. C lets an
+// enum hold any value of its type, where C++ gives one outside the range of
+// its enumerators no meaning (and the sanitizer stops at loading it), so
+// its bytes are read as an int before anything takes it for the enum.
+template <typename E>
+int AsInt(const E& e) {
+  static_assert(sizeof(E) == sizeof(int));
+  int i;
+  std::memcpy(&i, &e, sizeof i);
+  return i;
+}
+
+// teku's encoding of a C one, false for a number that is none; and its
+// report in the same way.
+bool ToEncoding(const teku_encoding& c, teku::TextEncoding& e) {
+  e = static_cast<teku::TextEncoding>(AsInt(c));
+  return teku::EncodingName(e) != nullptr;
+}
+bool ToReport(const teku_report& c, teku::Report& r) {
+  r = static_cast<teku::Report>(AsInt(c));
+  return teku::ReportName(r) != nullptr;
+}
+
+// The options from C: false for an encoding that is none of the
+// enumerators (any int, read as one) or a size that is not one this
+// library knows (one from a later teku_c.h, larger, is taken
 // for the fields it shares).
 bool FromC(const teku_options* c, teku::Options& o) {
   if (c == nullptr) return true;
   if (c->size < sizeof(teku_options)) return false;
-  if (teku::EncodingName(static_cast<teku::TextEncoding>(c->encoding)) == nullptr) return false;
-  o.encoding = static_cast<teku::TextEncoding>(c->encoding);
+  if (!ToEncoding(c->encoding, o.encoding)) return false;
   o.help_options = c->help_options != 0;
   o.step_limit = c->step_limit;
   return true;
@@ -175,19 +198,23 @@ void teku_written_free(teku_written* written) {
   *written = kEmptyWritten;
 }
 
-const char* teku_report_name(teku_report report) { return teku::ReportName(static_cast<teku::Report>(report)); }
+const char* teku_report_name(teku_report report) {
+  teku::Report r;
+  return ToReport(report, r) ? teku::ReportName(r) : nullptr;
+}
 
 const char* teku_report_message(teku_report report, teku_encoding encoding, size_t* size) {
-  if (teku::ReportName(static_cast<teku::Report>(report)) == nullptr ||
-      teku::EncodingName(static_cast<teku::TextEncoding>(encoding)) == nullptr)
-    return nullptr;
-  std::string_view m = teku::ReportMessage(static_cast<teku::Report>(report), static_cast<teku::TextEncoding>(encoding));
+  teku::Report r;
+  teku::TextEncoding e;
+  if (!ToReport(report, r) || !ToEncoding(encoding, e)) return nullptr;
+  std::string_view m = teku::ReportMessage(r, e);
   if (size != nullptr) *size = m.size();
   return m.empty() ? "" : m.data();
 }
 
 const char* teku_encoding_name(teku_encoding encoding) {
-  return teku::EncodingName(static_cast<teku::TextEncoding>(encoding));
+  teku::TextEncoding e;
+  return ToEncoding(encoding, e) ? teku::EncodingName(e) : nullptr;
 }
 
 teku_status teku_encoding_named(const char* name, size_t size, teku_encoding* encoding) {
@@ -385,8 +412,8 @@ teku_status teku_explain(const char* text, size_t size, const teku_options* opti
   teku::Options o;
   if ((text == nullptr && size != 0) || !FromC(options, o)) return TEKU_INVALID_ARGUMENT;
   std::vector<teku::ExplainedPiece> pieces = teku::Explain(std::string_view(text == nullptr ? "" : text, size), o);
-  // The pieces cover the text unless memory ran out.
-  if (size != 0 && (pieces.empty() || pieces.back().end != size)) return TEKU_NO_MEMORY;
+  // No pieces for a text: not even the out-of-memory piece could be had.
+  if (size != 0 && pieces.empty()) return TEKU_NO_MEMORY;
   auto* held = new (std::nothrow) std::vector<teku_piece>();
   if (held == nullptr) return TEKU_NO_MEMORY;
   try {

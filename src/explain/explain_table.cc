@@ -4,6 +4,7 @@
 #include <string>
 
 #include "operations/dispatch.h"
+#include "text/chars.h"
 #include "text/encoding.h"
 #include "text/texts.h"
 #include "values/format.h"
@@ -27,21 +28,76 @@ std::string InEncoding(std::string_view utf8, Encoding e) {
   return e == Encoding::kUtf8 ? std::string(utf8) : Utf8ToCp932(utf8);
 }
 
-// The piece as written, control characters as ^X so that the table stays
-// one line a piece.
-std::string Quoted(std::string_view piece, Encoding e) {
-  std::string s = InEncoding("「", e);
-  for (char c : piece) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      s += '^';
-      s += static_cast<char>(u ^ 0x40);
-    } else {
-      s += c;
-    }
+// The length of the character that begins `s` in the encoding, as teku
+// reads it (a Shift-JIS lead byte takes the byte after it, whatever it is),
+// and whether it is a character of the encoding at all.
+struct CharAt {
+  size_t size;
+  bool valid;
+};
+
+CharAt FirstChar(std::string_view s, Encoding e, std::string& scratch) {
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  if (c < 0x80) return {1, true};
+  if (e == Encoding::kShiftJis) {
+    size_t n = IsLeadByte(c) && s.size() >= 2 ? 2 : 1;
+    // A character is what the conversion knows: it gives U+FFFD for the
+    // rest (0x80, 0xA0, 0xFD to 0xFF, a lead byte alone or with no trail
+    // byte after it, an unassigned pair).
+    scratch.clear();
+    AppendCp932AsUtf8(s.substr(0, n), scratch);
+    return {n, scratch != "\xEF\xBF\xBD"};
   }
-  s += InEncoding("」", e);
+  // In UTF-8 a byte that begins no valid sequence is one byte of none.
+  size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  n = std::min(n, s.size());
+  bool valid = n > 1 && IsValidUtf8(s.substr(0, n));
+  return {valid ? n : 1, valid};
+}
+
+}  // namespace
+
+// Why: the table writes each piece as it was written between 「 and 」, and
+// a byte that is no character would pair up with what follows it where
+// the table is read (a lone Shift-JIS lead byte takes the first byte of
+// 」, and the row loses its bracket). So each byte of what is no character
+// in the output encoding is written as its value, ＜82＞, and a control
+// character as ^X, so that every piece stays on its line and in its
+// brackets.
+std::string ShownPiece(std::string_view piece, Encoding e) {
+  std::string s, scratch;
+  const Text& open = "＜"_text;
+  const Text& close = "＞"_text;
+  while (!piece.empty()) {
+    unsigned char c = static_cast<unsigned char>(piece[0]);
+    if (c < 0x20 || c == 0x7F) {
+      s += '^';
+      s += static_cast<char>(c ^ 0x40);
+      piece.remove_prefix(1);
+      continue;
+    }
+    CharAt ch = FirstChar(piece, e, scratch);
+    if (ch.valid) {
+      s.append(piece.substr(0, ch.size));
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      for (unsigned char b : piece.substr(0, ch.size)) {
+        s += e == Encoding::kUtf8 ? open.utf8 : open.sjis;
+        s += kHex[b >> 4];
+        s += kHex[b & 0xF];
+        s += e == Encoding::kUtf8 ? close.utf8 : close.sjis;
+      }
+    }
+    piece.remove_prefix(ch.size);
+  }
   return s;
+}
+
+namespace {
+
+// The piece as written, in brackets (see ShownPiece).
+std::string Quoted(std::string_view piece, Encoding e) {
+  return InEncoding("「", e) + ShownPiece(piece, e) + InEncoding("」", e);
 }
 
 }  // namespace

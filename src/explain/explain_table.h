@@ -3,6 +3,7 @@
 #ifndef TEKU_EXPLAIN_EXPLAIN_TABLE_H_
 #define TEKU_EXPLAIN_EXPLAIN_TABLE_H_
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,11 @@ void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece
 
 // One hint on a line of its own, 「ヒント: …」.
 void WriteHintLine(Output& out, const Hint& hint);
+
+// A piece of text as the table writes it between its brackets: each
+// character of the encoding as it is, a control character as ^X, and each
+// byte of what is no character as its value in hexadecimal, ＜82＞.
+std::string ShownPiece(std::string_view piece, Encoding encoding);
 
 // "── 3 行目 ──", before the table of an input line.
 void WriteLineHeading(Output& out, size_t line_number);

@@ -6,12 +6,14 @@
 // it is armed, for every N that a call makes, once and from N on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "teku/teku.h"
+#include "teku/teku_c.h"
 
 namespace {
 
@@ -230,6 +232,29 @@ TEST(AllocationFailure, AConversationWithoutMemoryIsStoppedNotFatal) {
   }
 }
 
+// Reset gives a conversation moved from a state of its own; without the
+// memory for it, the conversation is stopped as one made without memory.
+TEST(AllocationFailure, AMovedFromConversationResetWithoutMemoryIsStopped) {
+  int lost = 0;
+  for (long n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    Conversation a;
+    Conversation b(std::move(a));
+    Arm(n, false);
+    a.Reset();
+    Disarm();
+    if (a.report() != Report::kOutOfMemory) {
+      EXPECT_EQ(a.Feed("3 表示"), "                 3\n");
+      continue;
+    }
+    ++lost;
+    EXPECT_TRUE(a.Stopped());
+    EXPECT_FALSE(a.Ended());
+    EXPECT_EQ(a.Feed("3 表示"), kNoMemory);
+  }
+  EXPECT_GT(lost, 0);
+}
+
 TEST(AllocationFailure, EvaluateReturnsTheValueOrTheReport) {
   const char* const kTexts[] = {"5 表示 1E+4000 表示 2 平方根", "3と4をたす", "1 2 3 全表示"};
   for (const char* text : kTexts) {
@@ -258,6 +283,84 @@ TEST(AllocationFailure, EvaluateReturnsTheValueOrTheReport) {
                   0);
       }
     }
+  }
+}
+
+bool SamePiece(const ExplainedPiece& a, const ExplainedPiece& b) {
+  return a.begin == b.begin && a.end == b.end && a.kind == b.kind && a.operation == b.operation &&
+         a.has_value == b.has_value && a.value == b.value && a.evaluated == b.evaluated && a.depth == b.depth &&
+         a.report == b.report;
+}
+
+// Explain under failing memory gives the pieces of the full reading, or
+// pieces that say memory ran out: they still cover the text, those before
+// the first out-of-memory piece are the full reading's, and what follows
+// it is the rest read without evaluation, or, where the reading itself was
+// cut short, one last piece of the report over the text not read. Only when
+// the call's first allocation fails is there no room for even that piece.
+// The C call gives the same pieces, or TEKU_NO_MEMORY and none.
+TEST(AllocationFailure, ExplainEndsWithTheOutOfMemoryPiece) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::to_string(i) + "と1をたして{注}表示（小計）";
+  const std::vector<ExplainedPiece> full = Explain(text);
+  ASSERT_EQ(full.size(), 360u);
+  long total = 0;
+  Arm(1L << 40, false);
+  Explain(text);
+  total = counted;
+  Disarm();
+  int cut = 0;
+  for (bool after : {false, true}) {
+    for (long n = 1; n <= total + 1; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + (after ? " and on" : " alone"));
+      Arm(n, after);
+      std::vector<ExplainedPiece> pieces = Explain(text);
+      Disarm();
+      if (pieces.size() == full.size() && std::equal(pieces.begin(), pieces.end(), full.begin(), SamePiece)) continue;
+      if (pieces.empty()) {
+        EXPECT_EQ(n, 1);
+        continue;
+      }
+      size_t at = 0;
+      for (const ExplainedPiece& p : pieces) {
+        EXPECT_EQ(p.begin, at);
+        at = p.end;
+      }
+      EXPECT_EQ(at, text.size());
+      size_t k = 0;
+      while (k < pieces.size() && pieces[k].report != Report::kOutOfMemory) ++k;
+      ASSERT_LT(k, pieces.size()) << "no out-of-memory piece in " << pieces.size() << " of " << full.size();
+      for (size_t i = 0; i < k; ++i) EXPECT_TRUE(SamePiece(pieces[i], full[i])) << i;
+      for (size_t i = k + 1; i < pieces.size(); ++i) {
+        const ExplainedPiece& p = pieces[i];
+        EXPECT_FALSE(p.evaluated) << i;
+        if (i + 1 == pieces.size() && p.report == Report::kOutOfMemory) break;
+        ASSERT_LT(i, full.size());
+        EXPECT_TRUE(p.begin == full[i].begin && p.end == full[i].end && p.kind == full[i].kind) << i;
+      }
+      if (pieces.size() < full.size()) ++cut;
+    }
+  }
+  // The sweep met lists cut short, the case that needs the last piece.
+  EXPECT_GT(cut, 0);
+
+  for (long n = 1; n <= total + 1; ++n) {
+    SCOPED_TRACE("C, allocation " + std::to_string(n) + " and on");
+    teku_pieces c;
+    Arm(n, true);
+    teku_status status = teku_explain(text.data(), text.size(), nullptr, &c);
+    Disarm();
+    if (status == TEKU_NO_MEMORY) {
+      EXPECT_EQ(c.size, 0u);
+      continue;
+    }
+    ASSERT_EQ(status, TEKU_OK);
+    ASSERT_GT(c.size, 0u);
+    EXPECT_EQ(c.data[c.size - 1].end, text.size());
+    bool reported = c.size == full.size();
+    for (size_t i = 0; i < c.size; ++i) reported = reported || c.data[i].report == TEKU_REPORT_OUT_OF_MEMORY;
+    EXPECT_TRUE(reported);
+    teku_pieces_free(&c);
   }
 }
 

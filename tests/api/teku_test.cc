@@ -240,6 +240,43 @@ TEST(Conversation, MovesWithItsState) {
   EXPECT_EQ(c.Feed("たす 表示"), "                 5\n");
 }
 
+// A conversation moved from has ended, with no report: its calls return ""
+// and evaluate nothing, until Reset makes it fresh, in the encoding it was
+// made with. Both ways of moving leave it so.
+TEST(Conversation, MovedFromHasEndedUntilReset) {
+  for (bool assign : {false, true}) {
+    SCOPED_TRACE(assign ? "assigned from" : "constructed from");
+    Conversation a(Options{TextEncoding::kShiftJis});
+    a.Feed("2 3");
+    Conversation b;
+    if (assign) {
+      b = std::move(a);
+    } else {
+      Conversation moved(std::move(a));
+      b = std::move(moved);
+    }
+    EXPECT_TRUE(a.Ended());
+    EXPECT_FALSE(a.Stopped());
+    EXPECT_EQ(a.report(), Report::kNone);
+    EXPECT_EQ(a.Depth(), 0u);
+    EXPECT_EQ(a.Feed("3 表示"), "");
+    EXPECT_EQ(a.Write("3 表示\n"), "");
+    EXPECT_EQ(a.Finish(), "");
+    EXPECT_EQ(a.FeedStretches("3 表示").text, "");
+    a.Reset();
+    EXPECT_FALSE(a.Ended());
+    EXPECT_EQ(a.report(), Report::kNone);
+    EXPECT_EQ(a.encoding(), TextEncoding::kShiftJis);
+    EXPECT_EQ(a.Feed("3 表示"), "                 3\n");
+    EXPECT_EQ(a.Feed("たす 4 表示"), "スタックが空です\n");
+    a.Reset();
+    EXPECT_EQ(a.Feed("5 6 たす"), "");
+    EXPECT_EQ(a.Finish(), "                11\n");
+    // What moved goes on where it was.
+    EXPECT_EQ(b.Stack(), (std::vector<Value>{k2, k3}));
+  }
+}
+
 // In a child process whose address space is 100 MB beyond what it uses:
 // a text that cannot be copied for evaluation, and lines of values fed
 // until the stack no longer fits. Exits 0 when both were reported as the

@@ -89,8 +89,11 @@ TEST(Layers, NoIncludeRunsBackUpAndNoFilesIncludeEachOther) {
   }
   EXPECT_GT(files, 80);
   for (const auto& [file, headers] : graph)
-    for (const std::string& h : headers)
-      if (graph.count(h)) EXPECT_EQ(graph[h].count(file), 0u) << file << " and " << h << " include each other";
+    for (const std::string& h : headers) {
+      if (graph.count(h)) {
+        EXPECT_EQ(graph[h].count(file), 0u) << file << " and " << h << " include each other";
+      }
+    }
 }
 
 }  // namespace

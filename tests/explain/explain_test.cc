@@ -85,5 +85,65 @@ TEST(Explain, DisplayWidths) {
   }
 }
 
+// The table of a Shift-JIS text, in UTF-8 to read.
+std::string ShiftJisTable(std::string_view sjis) {
+  Output out(-1, Encoding::kShiftJis);
+  RunState run(out);
+  std::string storage;
+  std::vector<Piece> pieces;
+  ExplainArgument(run, sjis, storage, pieces);
+  Output table(-1, Encoding::kShiftJis);
+  WriteExplanation(table, sjis, pieces);
+  std::string utf8;
+  AppendCp932AsUtf8(table.captured(), utf8);
+  return utf8;
+}
+
+// Bytes that are no character (a lone lead byte, a lead byte with no trail
+// byte after it, a byte that begins none, a pair that CP932 leaves
+// unassigned) are written as ＜XX＞, each byte, so that none of them pairs
+// with the bracket after it: the table is Shift-JIS text throughout (no
+// byte turns into U+FFFD), and each piece stays in its brackets.
+// Characters, even rare ones, stay as they are; control characters are ^X.
+TEST(Explain, BytesThatAreNoCharacterAreShownByTheirValue) {
+  struct {
+    std::string sjis;
+    std::string cell;
+  } cases[] = {
+      {"3 \x82", "「＜82＞」"},
+      {"\x82" "3", "「＜82＞＜33＞」"},  // (the pair is one character to teku: no 3 is read)
+      {"3 \x82 ", "「＜82＞＜20＞」"},
+      {"3 \x81\x0A", "「＜81＞＜0A＞」"},
+      {"3\x80", "「＜80＞」"},
+      {"3\xA0", "「＜A0＞」"},
+      {"3\xFD\xFE\xFF", "「＜FD＞＜FE＞＜FF＞」"},
+      {"3 \x85\x40", "「＜85＞＜40＞」"},
+      {"3 \x82\xA0\x82", "「あ」"},
+      {"3 \x82\xA0\x82", "「＜82＞」"},
+      {"3 \xB1\xB2", "「ｱｲ」"},
+      {"3 \x87\x40", "「①」"},
+      {"3 \xF0\x40", "「\xEE\x80\x80」"},  // the user-defined area: U+E000
+      {"3\x01", "「^A」"},
+  };
+  for (const auto& c : cases) {
+    std::string table = ShiftJisTable(c.sjis);
+    EXPECT_NE(table.find("\n" + c.cell + " "), std::string::npos) << c.cell << " in\n" << table;
+    EXPECT_EQ(table.find("\xEF\xBF\xBD"), std::string::npos) << table;
+  }
+}
+
+// In UTF-8 (which the explanation only meets valid), the same rule: each
+// byte that begins no character, and each byte of a sequence cut short.
+TEST(Explain, ShownPieceInUtf8) {
+  struct {
+    std::string piece;
+    std::string shown;
+  } cases[] = {
+      {"あ\x80い", "あ＜80＞い"}, {"\xE3\x81" "A", "＜E3＞＜81＞A"}, {"\xF0\x9F\x98", "＜F0＞＜9F＞＜98＞"},
+      {"\xC0\xAF", "＜C0＞＜AF＞"}, {"𠮷 ①", "𠮷 ①"},                {"\t\x7F", "^I^?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownPiece(c.piece, Encoding::kUtf8), c.shown) << c.shown;
+}
+
 }  // namespace
 }  // namespace teku

@@ -6,7 +6,8 @@
  * ones too, for the C library's own use) are counted from this library's
  * start on. With TEKU_FAIL_AT=N the Nth fails; with TEKU_FAIL_MODE=from
  * every one from the Nth on fails as well. With TEKU_COUNT_FILE set, the
- * count is written there at exit.
+ * count is written there at exit; teku_fault_shim_count() tells it at any
+ * time.
  *
  * Writes: every write to standard output must end at a line end. One that
  * does not is reported on standard error, which the tests require empty or
@@ -82,6 +83,11 @@ static int Fails(void) {
   if (fail_at == 0) return 0;
   return fail_from ? n >= fail_at : n == fail_at;
 }
+
+/* The allocations counted so far, for a process that marks where the
+   allocations of what it tests begin (Python's tests, through ctypes):
+   the count at exit also holds those of the interpreter's own ending. */
+__attribute__((visibility("default"))) unsigned long teku_fault_shim_count(void) { return count; }
 
 void* malloc(size_t n) {
   if (Fails()) {

@@ -72,3 +72,72 @@ def test_failed_allocations_in_calls_never_end_the_interpreter(mode):
     with ThreadPoolExecutor(4) as pool:
         failures = [f for f in pool.map(attempt, range(after_setup + 1, at_end + 1)) if f]
     assert failures == []
+
+
+
+# Under a lasting failure (every allocation from the Nth on), a call either
+# raises MemoryError or returns what says the failure: evaluate's text is
+# never empty (teku's report is in it, or there was no memory even for
+# that), nor a conversation's that was neither stopped nor ended; explain's
+# list is never empty (it ends with the out-of-memory piece).
+# The script marks where the calls' allocations begin and end by the shim's
+# count (the count at exit also holds the interpreter's ending), and writes
+# its answers by os.write from bytes made before them. The run that measures
+# has the same arguments and environment, to the length of each, as the runs
+# that fail, so that the allocations before the mark are the same.
+LASTING = """
+import ctypes, os, sys
+import teku
+count = ctypes.CDLL(os.environ["LD_PRELOAD"]).teku_fault_shim_count
+count.restype = ctypes.c_ulong
+text = "1と2をたして表示（小計）" * 20
+teku.evaluate(text)
+teku.explain(text)
+c = teku.Conversation()
+c.feed(text)
+c.reset()
+MEMORY, EMPTY, GIVEN = b"memory\\n", b"empty\\n", b"given\\n"
+measure = sys.argv[1] == "measure"
+begin = count()
+try:
+    out = teku.evaluate(text)
+except MemoryError:
+    os.write(1, MEMORY)
+else:
+    os.write(1, EMPTY if out == "" else GIVEN)
+try:
+    pieces = teku.explain(text)
+except MemoryError:
+    os.write(1, MEMORY)
+else:
+    os.write(1, EMPTY if len(pieces) == 0 else GIVEN)
+try:
+    out = c.feed(text)
+except MemoryError:
+    os.write(1, MEMORY)
+else:
+    os.write(1, EMPTY if out == "" else GIVEN)
+if measure:
+    end = count()
+    print(begin, end)
+"""
+
+
+@pytest.mark.skipif(not SHIM, reason="TEKU_FAULT_SHIM names no shim")
+def test_a_lasting_failure_is_a_memory_error_or_the_report():
+    done, _ = run(LASTING, "measure", TEKU_FAIL_AT="0" * 9, TEKU_FAIL_MODE="from")
+    assert done.returncode == 0, done.stderr
+    *answers, marks = done.stdout.splitlines()
+    assert answers == ["given"] * 3
+    begin, end = map(int, marks.split())
+    assert end > begin
+
+    def attempt(n):
+        done, _ = run(LASTING, "failing", TEKU_FAIL_AT=f"{n:09d}", TEKU_FAIL_MODE="from")
+        fatal = any(word in done.stderr for word in ("terminate called", "Fatal Python error", "ABORT"))
+        ok = done.returncode in (0, 1, 120) and not fatal and "empty" not in done.stdout
+        return None if ok else (n, done.returncode, done.stdout, done.stderr[-300:])
+
+    with ThreadPoolExecutor(4) as pool:
+        failures = [f for f in pool.map(attempt, range(begin + 1, end + 2)) if f]
+    assert failures == []

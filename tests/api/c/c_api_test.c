@@ -7,6 +7,7 @@
    that failed. */
 #include <teku/teku_c.h>
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -99,6 +100,33 @@ static void check_evaluate(void) {
     teku_options_init(&o);
     o.size = 4;
     CHECK(teku_evaluate("1", 1, &o, &out, NULL, NULL) == TEKU_INVALID_ARGUMENT);
+  }
+  {
+    /* An encoding that is none of the enumerators, whatever int it is, is
+       TEKU_INVALID_ARGUMENT in every call that takes options, and NULL
+       where a name or message is asked for: C may store any int in the
+       enum, and teku reads it as an int before it takes it for one. */
+    static const int invalid[] = {-1, 2, 7, INT_MIN, INT_MAX};
+    size_t i;
+    for (i = 0; i < sizeof invalid / sizeof invalid[0]; ++i) {
+      teku_options o;
+      teku_text out;
+      teku_conversation *c = NULL;
+      teku_pieces pieces;
+      teku_options_init(&o);
+      o.encoding = (teku_encoding)invalid[i];
+      CHECK(teku_evaluate("1", 1, &o, &out, NULL, NULL) == TEKU_INVALID_ARGUMENT && out.size == 0);
+      CHECK(teku_conversation_new(&o, &c) == TEKU_INVALID_ARGUMENT && c == NULL);
+      CHECK(teku_explain("1", 1, &o, &pieces) == TEKU_INVALID_ARGUMENT && pieces.size == 0);
+      CHECK(teku_encoding_name((teku_encoding)invalid[i]) == NULL);
+      CHECK(teku_report_message(TEKU_REPORT_EMPTY_STACK, (teku_encoding)invalid[i], NULL) == NULL);
+    }
+    /* A report number that is none, the same way. */
+    static const int no_report[] = {-1, 7, 8, INT_MIN, INT_MAX};
+    for (i = 0; i < sizeof no_report / sizeof no_report[0]; ++i) {
+      CHECK(teku_report_name((teku_report)no_report[i]) == NULL);
+      CHECK(teku_report_message((teku_report)no_report[i], TEKU_UTF8, NULL) == NULL);
+    }
   }
 }
 
