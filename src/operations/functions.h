@@ -18,7 +18,7 @@
 
 #include "teku_config.h"
 
-#define TEKU_KERNEL_COMPLETE 0
+#define TEKU_KERNEL_COMPLETE 1
 
 #define TEKU_RUNTIME_MPFR (TEKU_FUNCTIONS_MPFR || !TEKU_KERNEL_COMPLETE)
 

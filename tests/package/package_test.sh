@@ -35,9 +35,11 @@ printf '%s\n' "$list" | grep -v '^\./usr/' | grep -v '^\./$' && fail "files outs
 printf '%s\n' "$list" | grep -q 'man1/teku\.1$' && fail "an uncompressed manual page"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libmpfr6 libreadline8; do
+for lib in libc6 libreadline8; do
   printf '%s\n' "$depends" | grep -q "$lib (" || fail "Depends lacks $lib: $depends"
 done
+# teku's functions are its own: the program needs neither MPFR nor GMP.
+printf '%s\n' "$depends" | grep -qE 'libmpfr|libgmp' && fail "Depends names MPFR or GMP: $depends"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "version is not $version-1"
 
 x=$(mktemp -d "${TMPDIR:-/tmp}/teku-package-XXXXXX")
@@ -45,9 +47,8 @@ trap 'rm -rf "$x"' EXIT
 dpkg-deb -x "$deb" "$x"
 bin=$x/usr/bin/teku
 needed=$(readelf -d "$bin" | grep NEEDED)
-for lib in libmpfr.so libreadline.so; do
-  printf '%s\n' "$needed" | grep -q "$lib" || fail "teku is not linked dynamically with $lib"
-done
+printf '%s\n' "$needed" | grep -q libreadline.so || fail "teku is not linked dynamically with libreadline.so"
+printf '%s\n' "$needed" | grep -qE 'libmpfr|libgmp' && fail "teku loads MPFR or GMP"
 readelf -S "$bin" | grep -q -e '\.debug' -e '\.symtab' && fail "teku is not stripped"
 gzip -t "$x/usr/share/man/man1/teku.1.gz" || fail "the manual page is no gzip file"
 head -1 "$x/usr/share/doc/teku/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||

@@ -104,7 +104,10 @@ inline Extended TrigArgument(kernel::TrigFunction f, Draw& d) {
     const bool below = (d.Bits() & 1) != 0;
     const Extended p = d.InBinade(e);  // only its binade is used
     const uint16_t field = static_cast<uint16_t>(ExponentField(p));
-    if (field == 0) return FromBits(0, (SignificandOf(p) | 1) - (below ? i : 0));
+    if (field == 0) {  // a subnormal: its last bits moved, never below 1 (nor to a non-canonical code)
+      const uint64_t m = SignificandOf(p) | 1;
+      return FromBits(0, below && m > i ? m - i : m);
+    }
     return FromBits(field, below ? ~uint64_t{0} - i : kIntegerBit + i);
   };
   if (kind == 8) {
