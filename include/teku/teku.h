@@ -85,7 +85,7 @@
 
 namespace teku {
 
-// The library's version, the same as the program's: "1.1".
+// The library's version, the same as the program's: "1.2".
 inline constexpr int kVersionMajor = TEKU_VERSION_MAJOR;
 inline constexpr int kVersionMinor = TEKU_VERSION_MINOR;
 TEKU_API const char* VersionString() noexcept;

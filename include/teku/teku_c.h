@@ -137,7 +137,7 @@ TEKU_C_API double teku_value_to_double(teku_value value);
    TEKU_VALUE_TEXT_SIZE and the text does not fit (nothing written). */
 TEKU_C_API teku_status teku_value_text(teku_value value, char *buffer, size_t capacity, size_t *size);
 
-/* "1.1": the library's version, the same as the program's. */
+/* "1.2": the library's version, the same as the program's. */
 TEKU_C_API const char *teku_version(void);
 
 /* teku::EvaluateWithReport: the text as one sentence in command-parameter

@@ -4,7 +4,7 @@
 #define TEKU_VERSION_H_
 
 #define TEKU_VERSION_MAJOR 1
-#define TEKU_VERSION_MINOR 1
-#define TEKU_VERSION "1.1"
+#define TEKU_VERSION_MINOR 2
+#define TEKU_VERSION "1.2"
 
 #endif /* TEKU_VERSION_H_ */
