@@ -12,12 +12,13 @@
 #
 # Installs what is missing (mingw-w64 for x86-64, wine, msitools, wixl, zip, m4,
 # googletest, the ja_JP.UTF-8 locale that gives wine code page 932), builds
-# GoogleTest, and GMP and MPFR while teku needs them, for mingw into a cache
-# folder outside the tree (scripts/mingw-deps.sh), and the CP932 table's
-# generator for this machine. Static, no readline, no iconv.
+# GoogleTest, and GMP and MPFR for the tests' judges of teku's functions
+# (teku.exe and teku.dll hold neither), for mingw into a cache folder
+# outside the tree (scripts/mingw-deps.sh), and the CP932 table's generator
+# for this machine. Static, no readline, no iconv.
 #
-# TEKU_WINDOWS_MPFR=0 builds without GMP and MPFR, for a teku whose
-# function kernel no longer needs them. JOBS sets the parallel jobs.
+# TEKU_WINDOWS_MPFR=0 builds without GMP and MPFR, and so without the tests
+# that take MPFR as their judge. JOBS sets the parallel jobs.
 set -e
 target=${1:-windows}
 shift || true
