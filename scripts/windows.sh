@@ -17,8 +17,8 @@
 # outside the tree (scripts/mingw-deps.sh), and the CP932 table's generator
 # for this machine. Static, no readline, no iconv.
 #
-# TEKU_WINDOWS_MPFR=0 builds without GMP and MPFR, and so without the tests
-# that take MPFR as their judge. JOBS sets the parallel jobs.
+# TEKU_WINDOWS_MPFR=0 leaves GMP and MPFR out (for a build of teku alone,
+# whose tests then lack their judges). JOBS sets the parallel jobs.
 set -e
 target=${1:-windows}
 shift || true
