@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "text/encoding.h"
+#include "engine/help.h"
 #include "program/run.h"
 
 namespace {
@@ -588,7 +589,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (argument && IsHelpOption(text)) {
-    if (r.out != TextsFor(locale).help) Fail("help text differs", r.out);
+    // --help writes the help text, then a blank line and the section that
+    // names the rest; the other help options write the help text alone.
+    std::string_view help = TextsFor(locale).help;
+    std::string_view out = r.out;
+    bool more = text == "--help";
+    bool right = more ? out.size() > help.size() + 1 && out.substr(0, help.size()) == help && out[help.size()] == '\n'
+                      : out == help;
+    if (!right) Fail("help text differs", r.out);
     return 0;
   }
   if (argument && text == "--version") {
@@ -647,8 +655,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Fail("full-width digits read differently from ASCII digits", text);
   }
 
-  // The same text as the only input line: the same run.
-  if (argument && !text.empty() && text.find_first_of("\r\n\x1A") == std::string::npos) {
+  // The same text as the only input line: the same run (but for the
+  // options the whole first argument may be, --explain and --hints, which
+  // read standard input).
+  if (argument && !text.empty() && text.find_first_of("\r\n\x1A") == std::string::npos &&
+      teku::StartOptionOf(text) == teku::StartOption::kNone) {
     bool end_word = false;
     for (Encoding enc : {Encoding::kUtf8, Encoding::kShiftJis})
       for (const std::string& w : TextsFor(enc).end_words)
