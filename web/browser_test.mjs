@@ -361,8 +361,9 @@ try {
       for (const line of ['3と4をたす 表示', '100円のりんごを3個 かける 表示', '2の平方根', 'たす たす たす'])
         await typeLine(page, line);
       await page.focus('#teku-input');
-      await page.keyboard.sendCharacter('1と3でわる');
-      await page.waitForFunction(() => document.querySelectorAll('#teku-explain .row').length > 0);
+      // A sentence with a hint, shown under its pieces.
+      await page.keyboard.sendCharacter('3と4をプラス');
+      await page.waitForFunction(() => document.querySelectorAll('#teku-explain .hint-line').length > 0);
       const file = path.join(out, `page-${width}x${height}${scheme === 'dark' ? '-dark' : ''}.png`);
       await page.screenshot({ path: file, fullPage: width < 600 });
       console.log(`# screenshot ${file}`);
