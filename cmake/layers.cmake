@@ -36,7 +36,7 @@ set(TEKU_SOURCES_reading completion.cc hint_table.cc number_reader.cc word_table
 set(TEKU_SOURCES_input decode.cc line_reader.cc quick_decode.cc simd.cc)
 set(TEKU_SOURCES_engine blocks.cc evaluate.cc help.cc lines.cc option_index.cc sentence.cc)
 set(TEKU_SOURCES_explain explain.cc explain_lines.cc explain_table.cc hints.cc)
-set(TEKU_SOURCES_api compat_1_0.cc compat_1_1.cc convert.cc cost.cc explain.cc teku.cc teku_c.cc
+set(TEKU_SOURCES_api compat_1_0.cc compat_1_1.cc convert.cc cost.cc explain.cc hints.cc teku.cc teku_c.cc
   thread_state.cc)
 # The program's floor; its main() is src/program/main.cc, the executable's
 # own.

@@ -400,6 +400,25 @@ py::list Explain(const InputText& text, uint64_t step_limit) {
   return out;
 }
 
+// teku::Hints as tuples (begin, end, kind name, message); teku/__init__.py
+// makes them named tuples. Evaluated as Explain is; MemoryError when memory
+// ran out before all of them could be had.
+py::list Hints(const InputText& text, EncodingArg encoding, uint64_t step_limit) {
+  std::atomic<bool> interrupt{false};
+  teku::Options options;
+  options.encoding = encoding.value;
+  options.step_limit = step_limit;
+  options.interrupt = &interrupt;
+  std::vector<teku::Hint> hints;
+  bool complete = false;
+  Run(teku::MayRunLong(text.bytes()), interrupt, [&] { hints = teku::Hints(text.bytes(), options, &complete); });
+  if (!complete) throw std::bad_alloc();
+  py::list out;
+  for (const teku::Hint& h : hints)
+    out.append(py::make_tuple(h.begin, h.end, py::str(teku::HintKindName(h.kind)), py::str(h.message)));
+  return out;
+}
+
 // Report's docstring: each report with the message teku writes for it.
 std::string ReportDoc(const py::object& report) {
   std::string doc = "What stopped evaluation: NONE, SHOW_ALL for 全表示, or a report and its message:";
@@ -612,6 +631,8 @@ void InitModule(py::module_& m) {
 
   m.def("_explain", &Explain, py::arg("text"), py::arg("step_limit") = 0,
         "teku::Explain's pieces as tuples (see teku.explain).");
+  m.def("_hints", &Hints, py::arg("text"), py::arg("encoding") = "utf-8", py::arg("step_limit") = 0,
+        "teku::Hints as tuples (see teku.hints).");
   py::class_<Conversation>(m, "Conversation",
                            ("A calculation over several input lines, as conversation mode runs it.\n" +
                             std::string(step_limit_doc) + " Each call has the whole limit.")

@@ -258,6 +258,10 @@ try {
       'たす語その後のスタック: [7]', '面読み飛ばし', '積語⚠ スタックが空ですその後のスタック: []']);
     assert.deepEqual(await page.$$eval('#teku-explain .sentence .piece', (p) => p.map((x) => x.className)),
       ['piece number', 'piece skipped', 'piece number', 'piece skipped', 'piece word', 'piece skipped', 'piece word']);
+    // The hints under the pieces: 積 read inside 面積, and the report it made.
+    assert.deepEqual(await page.$$eval('#teku-explain .hint-line', (h) => h.map((x) => x.textContent)), [
+      'ヒント: 「面積」の「積」を掛け算の語として読みました。語でない言葉は {…} に入れると読み飛ばします',
+      'ヒント: 「積」は値を 2 個使いますが、スタックには 1 個しかありませんでした: [7]']);
     await page.close();
   });
 
@@ -357,8 +361,9 @@ try {
       for (const line of ['3と4をたす 表示', '100円のりんごを3個 かける 表示', '2の平方根', 'たす たす たす'])
         await typeLine(page, line);
       await page.focus('#teku-input');
-      await page.keyboard.sendCharacter('1と3でわる');
-      await page.waitForFunction(() => document.querySelectorAll('#teku-explain .row').length > 0);
+      // A sentence with a hint, shown under its pieces.
+      await page.keyboard.sendCharacter('3と4をプラス');
+      await page.waitForFunction(() => document.querySelectorAll('#teku-explain .hint-line').length > 0);
       const file = path.join(out, `page-${width}x${height}${scheme === 'dark' ? '-dark' : ''}.png`);
       await page.screenshot({ path: file, fullPage: width < 600 });
       console.log(`# screenshot ${file}`);

@@ -436,7 +436,37 @@ function makeTeku(m) {
     });
   }
 
+  // What teku passed over, or read, in a way the writer probably did not
+  // mean, as `teku --hints` says it: the hints in the order of the text (the
+  // values left at the end last), each with its kind ('unknown-word',
+  // 'sign', 'kanji-numeral', 'unit', 'degree', 'inside-word', 'report',
+  // 'left-values'), its place (in characters of a string, in bytes of
+  // bytes; both the text's length for the values left at the end), the text
+  // it is about and its message in Japanese. The text is evaluated as
+  // explain evaluates it, with the options' encoding and stepLimit.
+  function hints(text, options = {}) {
+    const { encoding, stepLimit } = optionsOf(options);
+    const bytes = bytesOf(text);
+    const json = withInput(bytes, (p, n) =>
+      withMemory(8, (q) => {
+        const out = m._teku_web_hints(p, n, encoding, Number(stepLimit), q);
+        if (out === 0) throw new RangeError('teku: hints: out of memory');
+        const result = decoder.decode(m.HEAPU8.slice(out, out + u32(q)));
+        m._free(out);
+        return result;
+      }));
+    const at = typeof text === 'string' ? (b) => decoder.decode(bytes.subarray(0, b)).length : (b) => b;
+    return JSON.parse(json).map((hint) => {
+      const begin = at(hint.b), end = at(hint.e);
+      return Object.freeze({
+        kind: hint.k, begin, end,
+        text: typeof text === 'string' ? text.slice(begin, end) : bytes.slice(begin, end),
+        message: hint.m,
+      });
+    });
+  }
+
   const version = m.UTF8ToString(m._teku_version());
-  return Object.freeze({ evaluate, evaluateWithReport, explain, Conversation, Report, complete, valueOfBits,
+  return Object.freeze({ evaluate, evaluateWithReport, explain, hints, Conversation, Report, complete, valueOfBits,
     valueSize: VALUE_SIZE, version });
 }

@@ -118,6 +118,27 @@ const char* KindName(teku::ExplainedPiece::Kind kind) {
   return "skipped";
 }
 
+// A UTF-8 text as a JSON string: quotes, backslashes and control
+// characters escaped, everything else as it is.
+void AppendJsonString(std::string& json, std::string_view text) {
+  json += '"';
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += ch;
+    } else if (c < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      json += "\\u00";
+      json += kHex[c >> 4];
+      json += kHex[c & 15];
+    } else {
+      json += ch;
+    }
+  }
+  json += '"';
+}
+
 void AppendStack(std::string& json, const std::vector<teku::Value>& values) {
   json += '[';
   for (size_t i = 0; i < values.size(); ++i) {
@@ -185,6 +206,43 @@ EMSCRIPTEN_KEEPALIVE char* teku_web_explain(const char* text, size_t length, dou
   } catch (...) {
     return nullptr;
   }
+  char* out = static_cast<char*>(std::malloc(json.size() + 1));
+  if (!out) return nullptr;
+  std::memcpy(out, json.data(), json.size() + 1);
+  *size = json.size();
+  return out;
+}
+
+// The hints of the UTF-8 or Shift-JIS text (teku_hints) as JSON: each with
+// its bytes [b, e), its kind's name k and its message m (UTF-8), the
+// evaluation in `encoding` until the text decides it, bounded by step_limit
+// steps (0 for none). Returned in memory the caller gives back with free(),
+// its length in *size; NULL when memory is short.
+EMSCRIPTEN_KEEPALIVE char* teku_web_hints(const char* text, size_t length, int encoding, double step_limit,
+                                          size_t* size) {
+  teku_options options;
+  teku_options_init(&options);
+  options.encoding = static_cast<teku_encoding>(encoding);
+  options.step_limit = static_cast<uint64_t>(step_limit);
+  teku_hint_list hints;
+  if (teku_hints(text, length, &options, &hints) != TEKU_OK) return nullptr;
+  std::string json;
+  try {
+    json = "[";
+    for (size_t i = 0; i < hints.size; ++i) {
+      const teku_hint& h = hints.data[i];
+      if (i > 0) json += ',';
+      json += "{\"b\":" + std::to_string(h.begin) + ",\"e\":" + std::to_string(h.end) + ",\"k\":\"" +
+              teku_hint_kind_name(h.kind) + "\",\"m\":";
+      AppendJsonString(json, std::string_view(h.message, h.message_size));
+      json += '}';
+    }
+    json += ']';
+  } catch (...) {
+    teku_hint_list_free(&hints);
+    return nullptr;
+  }
+  teku_hint_list_free(&hints);
   char* out = static_cast<char*>(std::malloc(json.size() + 1));
   if (!out) return nullptr;
   std::memcpy(out, json.data(), json.size() + 1);

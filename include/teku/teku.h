@@ -326,6 +326,46 @@ struct TEKU_ABI_1_2 ExplainedPiece {
 TEKU_API TEKU_ABI_1_2 std::vector<ExplainedPiece> Explain(std::string_view text,
                                                           const Options& options = {}) noexcept;
 
+// A hint: something in a text that teku passed over, or read, in a way its
+// writer probably did not mean, said in one Japanese line with the word or
+// form meant, as `teku --hints TEXT` writes it (without the "teku: " before
+// it). Hints never change what a text evaluates to or writes.
+struct Hint {
+  // The kinds, by the numbers of teku_c.h; a later version may add more.
+  enum class Kind {
+    kUnknownWord = 0,   // a word teku does not have but people write: プラス (たす), sin
+    kSign = 1,          // an operator sign between values (3+4, 3×4), √ or π; 5-3 read as 5 and -3
+    kKanjiNumeral = 2,  // a kanji numeral, which is not read as a number: 三
+    kUnit = 3,          // a unit after a number: 万 in 3万
+    kDegree = 4,        // 度 beside a trigonometric word: angles are in radians
+    kInsideWord = 5,    // a one-kanji word read inside a longer word: 積 in 面積
+    kReport = 6,        // a report explained: what the word needed, what the stack held
+    kLeftValues = 7,    // values left below the one displayed at the end
+  };
+  Kind kind = Kind::kUnknownWord;
+  // The bytes [begin, end) of the text the hint is about; for kLeftValues,
+  // which is about the end of the text, begin and end are its size.
+  size_t begin = 0;
+  size_t end = 0;
+  // The hint, one line without its line end, in UTF-8 whatever the text's
+  // encoding or the options' (the program writes it in the output's).
+  std::string message;
+};
+
+// The name of a hint's kind as the bindings spell it ("unknown-word",
+// "sign", "kanji-numeral", "unit", "degree", "inside-word", "report",
+// "left-values"); nullptr for a number that is no kind.
+TEKU_API const char* HintKindName(Hint::Kind kind) noexcept;
+
+// The hints of `text`, in the order of the text, the one about values left
+// on the stack last: the text is evaluated as Explain evaluates it
+// (command-parameter mode, a help option is text too), with the limits of
+// the options, and each piece it read looked up in teku's table of hints.
+// When memory runs out, the hints are those found before, and *complete
+// (when given) is false; otherwise it is true.
+TEKU_API std::vector<Hint> Hints(std::string_view text, const Options& options = {},
+                                 bool* complete = nullptr) noexcept;
+
 // A calculation over several input lines, as the program's conversation
 // mode runs it: the stack lives from line to line, and a report or 全表示
 // stops evaluation until Reset.

@@ -271,6 +271,53 @@ typedef struct teku_pieces {
 TEKU_C_API teku_status teku_explain(const char *text, size_t size, const teku_options *options, teku_pieces *out);
 TEKU_C_API void teku_pieces_free(teku_pieces *pieces);
 
+/* teku::Hints: what teku passed over, or read, in a way the text's writer
+   probably did not mean, each said in one Japanese line, as `teku --hints`
+   writes them. The kinds are the numbers of teku::Hint::Kind; a later
+   version may add more. */
+typedef enum teku_hint_kind {
+  TEKU_HINT_UNKNOWN_WORD = 0,  /* a word teku does not have but people write: プラス (たす), sin */
+  TEKU_HINT_SIGN = 1,          /* an operator sign: 3+4, 3×4, √, π; 5-3 read as 5 and -3 */
+  TEKU_HINT_KANJI_NUMERAL = 2, /* a kanji numeral, not read as a number: 三 */
+  TEKU_HINT_UNIT = 3,          /* a unit after a number: 万 in 3万 */
+  TEKU_HINT_DEGREE = 4,        /* 度 beside a trigonometric word: angles are in radians */
+  TEKU_HINT_INSIDE_WORD = 5,   /* a one-kanji word read inside a longer word: 積 in 面積 */
+  TEKU_HINT_REPORT = 6,        /* a report explained */
+  TEKU_HINT_LEFT_VALUES = 7    /* values left below the one displayed at the end */
+} teku_hint_kind;
+
+/* The name of a kind as the bindings spell it ("unknown-word", "sign",
+   "kanji-numeral", "unit", "degree", "inside-word", "report",
+   "left-values"); NULL for a number that is none. */
+TEKU_C_API const char *teku_hint_kind_name(teku_hint_kind kind);
+
+typedef struct teku_hint {
+  size_t begin, end;   /* the bytes [begin, end) of the text; for
+                          TEKU_HINT_LEFT_VALUES both are the text's size */
+  teku_hint_kind kind;
+  const char *message; /* the hint in UTF-8, message_size bytes followed by
+                          a NUL, no line end; it lives as long as the list */
+  size_t message_size;
+} teku_hint;
+
+/* Hints teku wrote: size of them at data, given back with
+   teku_hint_list_free, which leaves the list empty; freeing an empty one
+   does nothing. */
+typedef struct teku_hint_list {
+  const teku_hint *data;
+  size_t size;
+  void *internal; /* teku's own */
+} teku_hint_list;
+
+/* The hints of the text into *out, in the order of the text (the one about
+   values left on the stack last), the text evaluated as teku_explain
+   evaluates it, with the limits of the options; an empty list for a text
+   with none. TEKU_NO_MEMORY, with an empty list, when memory ran out
+   before all of them could be had. */
+TEKU_C_API teku_status teku_hints(const char *text, size_t size, const teku_options *options,
+                                  teku_hint_list *out);
+TEKU_C_API void teku_hint_list_free(teku_hint_list *hints);
+
 #ifdef __cplusplus
 }
 #endif

@@ -39,6 +39,13 @@ namespace {
 constexpr teku_report CReport(teku::Report r) { return static_cast<teku_report>(r); }
 constexpr teku_encoding CEncoding(teku::TextEncoding e) { return static_cast<teku_encoding>(e); }
 
+// What a teku_hint_list holds: the hints, whose messages the C hints point
+// into, and the C hints.
+struct HintHolder {
+  std::vector<teku::Hint> hints;
+  std::vector<teku_hint> c;
+};
+
 // A C stretch is a C++ one: the stretches of a teku::Written go to C as they
 // are, with no copy that could fail after the evaluation.
 static_assert(sizeof(teku_stretch) == sizeof(teku::Stretch));
@@ -444,6 +451,47 @@ void teku_pieces_free(teku_pieces* pieces) {
   if (pieces == nullptr) return;
   delete static_cast<std::vector<teku_piece>*>(pieces->internal);
   *pieces = {nullptr, 0, nullptr};
+}
+
+const char* teku_hint_kind_name(teku_hint_kind kind) {
+  return teku::HintKindName(static_cast<teku::Hint::Kind>(AsInt(kind)));
+}
+
+teku_status teku_hints(const char* text, size_t size, const teku_options* options, teku_hint_list* out) {
+  if (out == nullptr) return TEKU_INVALID_ARGUMENT;
+  *out = {nullptr, 0, nullptr};
+  teku::Options o;
+  if ((text == nullptr && size != 0) || !FromC(options, o)) return TEKU_INVALID_ARGUMENT;
+  bool complete = false;
+  std::vector<teku::Hint> hints = teku::Hints(std::string_view(text == nullptr ? "" : text, size), o, &complete);
+  if (!complete) return TEKU_NO_MEMORY;
+  auto* held = new (std::nothrow) HintHolder();
+  if (held == nullptr) return TEKU_NO_MEMORY;
+  try {
+    held->c.reserve(hints.size());
+  } catch (...) {
+    delete held;
+    return TEKU_NO_MEMORY;
+  }
+  // The messages stay where they are: the vector of them is moved whole.
+  held->hints = std::move(hints);
+  for (const teku::Hint& h : held->hints) {
+    teku_hint c;
+    c.begin = h.begin;
+    c.end = h.end;
+    c.kind = static_cast<teku_hint_kind>(h.kind);
+    c.message = h.message.c_str();
+    c.message_size = h.message.size();
+    held->c.push_back(c);
+  }
+  *out = {held->c.data(), held->c.size(), held};
+  return TEKU_OK;
+}
+
+void teku_hint_list_free(teku_hint_list* hints) {
+  if (hints == nullptr) return;
+  delete static_cast<HintHolder*>(hints->internal);
+  *hints = {nullptr, 0, nullptr};
 }
 
 }  // extern "C"

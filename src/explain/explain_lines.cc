@@ -26,7 +26,7 @@ bool LineExplainer::LineEvaluated(RunState& run, std::string_view raw, const Dec
     p.evaluated = !run.stop;
   }
   WriteLineHeading(out_, number_);
-  std::vector<Hint> hints;
+  std::vector<FoundHint> hints;
   if (!stopped_ && !end_word) hints = ListHints(raw, pieces_, before_, out_.encoding());
   WriteExplanation(out_, raw, pieces_, hints);
   if (out_.failed()) return false;

@@ -202,7 +202,7 @@ size_t TextWidth(std::string_view s, Encoding e) {
 }
 
 void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece>& pieces,
-                      const std::vector<Hint>& hints) {
+                      const std::vector<FoundHint>& hints) {
   const Encoding e = out.encoding();
   std::vector<Row> rows;
   rows.push_back({{InEncoding("書いた文字", e), InEncoding("読み方", e), InEncoding("スタック（下から）", e)}});
@@ -249,7 +249,7 @@ void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece
   }
 }
 
-void WriteHintLine(Output& out, const Hint& hint) {
+void WriteHintLine(Output& out, const FoundHint& hint) {
   out.Ascii(InEncoding("ヒント: ", out.encoding()));
   out.Ascii(hint.text);
   out.EndLine();

@@ -23,10 +23,10 @@ namespace teku {
 // nothing else is. `raw` is the text the pieces' byte ranges point into, in
 // the output encoding.
 void WriteExplanation(Output& out, std::string_view raw, const std::vector<Piece>& pieces,
-                      const std::vector<Hint>& hints = {});
+                      const std::vector<FoundHint>& hints = {});
 
 // One hint on a line of its own, 「ヒント: …」.
-void WriteHintLine(Output& out, const Hint& hint);
+void WriteHintLine(Output& out, const FoundHint& hint);
 
 // A piece of text as the table writes it between its brackets: each
 // character of the encoding as it is, a control character as ^X, and each

@@ -112,7 +112,7 @@ class Finder {
   Finder(std::string_view raw, const std::vector<Piece>& pieces, const StackSnapshot& before, Encoding e)
       : raw_(raw), pieces_(pieces), before_(before), e_(e) {}
 
-  std::vector<Hint> Find() {
+  std::vector<FoundHint> Find() {
     for (const Piece& p : pieces_) {
       if (p.kind == PieceKind::kWord && TakesAnAngle(p.op)) angle_ = true;
       if (p.kind == PieceKind::kWord && OperandsOf(p.op) != 0) calculation_ = true;
@@ -153,7 +153,7 @@ class Finder {
   }
 
   std::string& Add(HintKind kind, size_t begin, size_t end) {
-    Hint& h = hints_.emplace_back();
+    FoundHint& h = hints_.emplace_back();
     h.kind = kind;
     h.begin = begin;
     h.end = end;
@@ -407,17 +407,17 @@ class Finder {
   bool angle_ = false;        // a trigonometric word in the text
   bool calculation_ = false;  // an operation word that takes values
   bool values_ = false;       // that, or a number
-  std::vector<Hint> hints_;
+  std::vector<FoundHint> hints_;
 };
 
 }  // namespace
 
-std::vector<Hint> ListHints(std::string_view raw, const std::vector<Piece>& pieces, const StackSnapshot& before,
+std::vector<FoundHint> ListHints(std::string_view raw, const std::vector<Piece>& pieces, const StackSnapshot& before,
                             Encoding encoding) {
   return Finder(raw, pieces, before, encoding).Find();
 }
 
-bool LeftValuesHint(const RunState& run, Encoding e, Hint& hint) {
+bool LeftValuesHint(const RunState& run, Encoding e, FoundHint& hint) {
   if (run.stop || run.stack.size() < 2) return false;
   hint = {};
   hint.kind = HintKind::kLeftValues;
@@ -430,9 +430,9 @@ bool LeftValuesHint(const RunState& run, Encoding e, Hint& hint) {
   return true;
 }
 
-void WriteHints(Output& hints, Encoding e, const std::vector<Hint>& list) {
+void WriteHints(Output& hints, Encoding e, const std::vector<FoundHint>& list) {
   hints.SetEncoding(e);
-  for (const Hint& h : list) {
+  for (const FoundHint& h : list) {
     hints.Ascii("teku: ");
     hints.Ascii(h.text);
     hints.EndLine();
@@ -448,7 +448,7 @@ bool HintLines::Evaluate(RunState& run, std::string_view raw, const Decoded& lin
   // Lines read after the evaluation stopped are not evaluated: nothing to say.
   if (stopped) return true;
   try {
-    std::vector<Hint> list = ListHints(raw, pieces_, before, run.out.encoding());
+    std::vector<FoundHint> list = ListHints(raw, pieces_, before, run.out.encoding());
     if (!list.empty() && run.out.Flush()) WriteHints(hints_, run.out.encoding(), list);
   } catch (const std::bad_alloc&) {
     // Without memory the hints are left out; they change nothing else.
@@ -457,20 +457,25 @@ bool HintLines::Evaluate(RunState& run, std::string_view raw, const Decoded& lin
   return true;
 }
 
-TextHints HintsOf(std::string_view text, Encoding locale) {
+TextHints HintsOf(std::string_view text, Encoding locale, uint64_t steps, const std::atomic<bool>* interrupt) {
   TextHints result;
   try {
     Output out(-1, locale);
     RunState run(out);
+    run.steps_left = steps;
+    run.interrupt = interrupt;
     std::string storage;
     std::vector<Piece> pieces;
     ExplainArgument(run, text, storage, pieces);
     result.encoding = out.encoding();
+    result.cut_short = run.cause == StopCause::kOutOfMemory;
     result.hints = ListHints(text, pieces, StackSnapshot{}, result.encoding);
-    Hint left;
+    FoundHint left;
     if (LeftValuesHint(run, result.encoding, left)) result.hints.push_back(std::move(left));
   } catch (const std::bad_alloc&) {
+    result.cut_short = true;
   } catch (const ConverterUnavailable&) {
+    result.cut_short = true;
   }
   return result;
 }

@@ -19,7 +19,9 @@
 #ifndef TEKU_EXPLAIN_HINTS_H_
 #define TEKU_EXPLAIN_HINTS_H_
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +45,7 @@ enum class HintKind : uint8_t {
   kLeftValues,    // values left below the top at the end
 };
 
-struct Hint {
+struct FoundHint {
   HintKind kind = HintKind::kUnknownWord;
   // The bytes of the text the hint is about (for kLeftValues, none).
   size_t begin = 0;
@@ -55,21 +57,26 @@ struct Hint {
 // `raw` is the text the pieces' ranges point into, in `encoding` (the
 // output encoding after the text was read), and `before` the stack as the
 // text found it.
-std::vector<Hint> ListHints(std::string_view raw, const std::vector<Piece>& pieces, const StackSnapshot& before,
+std::vector<FoundHint> ListHints(std::string_view raw, const std::vector<Piece>& pieces, const StackSnapshot& before,
                             Encoding encoding);
 
 // The hint about values left below the top when a run ends with the stop
 // flag clear and more than one value on the stack; false when there is none.
-bool LeftValuesHint(const RunState& run, Encoding encoding, Hint& hint);
+bool LeftValuesHint(const RunState& run, Encoding encoding, FoundHint& hint);
 
 // The hints of a text evaluated on its own as an argument would be (the
 // end-of-run hint included), in the encoding its output would take: for
-// callers of the library. Out of memory gives the hints found so far.
+// callers of the library. `locale` is the output encoding until the text
+// decides it; `steps` and `interrupt` bound the evaluation as RunState's
+// do. Memory running out (or, with iconv, a C library without CP932) gives
+// the hints found so far, and cut_short.
 struct TextHints {
-  std::vector<Hint> hints;
+  std::vector<FoundHint> hints;
   Encoding encoding = Encoding::kUtf8;
+  bool cut_short = false;
 };
-TextHints HintsOf(std::string_view text, Encoding locale = Encoding::kUtf8);
+TextHints HintsOf(std::string_view text, Encoding locale = Encoding::kUtf8, uint64_t steps = kNoStepLimit,
+                  const std::atomic<bool>* interrupt = nullptr);
 
 // The observer that evaluates each line (or the argument) by ExplainDecoded
 // and writes its hints to `hints`, a line each, after flushing what the run
@@ -86,7 +93,7 @@ class HintLines final : public LineObserver {
 };
 
 // Writes the hint lines, "teku: " before each, on `hints`, and flushes it.
-void WriteHints(Output& hints, Encoding encoding, const std::vector<Hint>& list);
+void WriteHints(Output& hints, Encoding encoding, const std::vector<FoundHint>& list);
 
 }  // namespace teku
 

@@ -38,7 +38,7 @@ int RunExplained(const std::vector<std::string_view>& args, LineReader& input, O
     read = ReadLines(run, input, storage, observers) != LinesEnd::kReadError;
   }
   // The values left below the top: a hint line after the tables.
-  Hint left;
+  FoundHint left;
   if (read && LeftValuesHint(run, out.encoding(), left)) WriteHintLine(out, left);
   if (read) FinishRun(run);
   WriteUsualOutput(out, usual);

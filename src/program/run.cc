@@ -94,7 +94,7 @@ TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& all_args, Li
     }
   }
   // The values left below the top, said after the top is displayed.
-  Hint left;
+  FoundHint left;
   bool left_values = false;
   if (hints) {
     try {

@@ -364,5 +364,71 @@ TEST(AllocationFailure, ExplainEndsWithTheOutOfMemoryPiece) {
   }
 }
 
+bool SameHint(const Hint& a, const Hint& b) {
+  return a.kind == b.kind && a.begin == b.begin && a.end == b.end && a.message == b.message;
+}
+
+// Hints under failing memory: all of them, complete; or some, and the list
+// says it is cut. Each of those is about what one of the full list's is
+// about, in its order, with a message of its own (the values of numbers read
+// after the evaluation ran out are not known, and a message that names one
+// leaves it out).
+// The C call gives all of them, or TEKU_NO_MEMORY and none.
+TEST(AllocationFailure, HintsAreWholeOrSaidToBeCut) {
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += "3と4をプラス。三たす四。3万円";
+  text += "1と2";
+  bool complete = false;
+  const std::vector<Hint> full = Hints(text, {}, &complete);
+  ASSERT_TRUE(complete);
+  ASSERT_EQ(full.size(), 8u * 4u + 1u);
+  long total = 0;
+  Arm(1L << 40, false);
+  Hints(text);
+  total = counted;
+  Disarm();
+  int cut = 0;
+  for (bool after : {false, true}) {
+    for (long n = 1; n <= total + 1; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + (after ? " and on" : " alone"));
+      Arm(n, after);
+      std::vector<Hint> hints = Hints(text, {}, &complete);
+      Disarm();
+      if (complete) {
+        ASSERT_EQ(hints.size(), full.size());
+        EXPECT_TRUE(std::equal(hints.begin(), hints.end(), full.begin(), SameHint));
+        continue;
+      }
+      ++cut;
+      size_t k = 0;
+      for (const Hint& h : hints) {
+        while (k < full.size() && !(h.kind == full[k].kind && h.begin == full[k].begin && h.end == full[k].end)) ++k;
+        ASSERT_LT(k, full.size()) << "not one of the full list's, in order: " << h.message;
+        EXPECT_FALSE(h.message.empty());
+        ++k;
+      }
+    }
+  }
+  EXPECT_GT(cut, 0);
+
+  for (long n = 1; n <= total + 1; ++n) {
+    SCOPED_TRACE("C, allocation " + std::to_string(n) + " and on");
+    teku_hint_list c;
+    Arm(n, true);
+    teku_status status = teku_hints(text.data(), text.size(), nullptr, &c);
+    Disarm();
+    if (status == TEKU_NO_MEMORY) {
+      EXPECT_EQ(c.size, 0u);
+      EXPECT_EQ(c.data, nullptr);
+      continue;
+    }
+    ASSERT_EQ(status, TEKU_OK);
+    ASSERT_EQ(c.size, full.size());
+    for (size_t i = 0; i < c.size; ++i)
+      EXPECT_EQ(std::string(c.data[i].message, c.data[i].message_size), full[i].message) << i;
+    teku_hint_list_free(&c);
+  }
+}
+
 }  // namespace
 }  // namespace teku

@@ -202,6 +202,43 @@ def test_explain_pieces_are_the_rows_of_the_program(text):
     assert rows == [p.text for p in teku.explain(text) if p.text.strip(" \u3000")]
 
 
+@pytest.mark.parametrize("text,expected", [
+    ("3と4をプラス", [("プラス", "unknown-word", "「プラス」は読み飛ばしました。足し算は「たす」と書きます"),
+                      ("", "left-values", "スタックに値が 2 個残っています: [3 4]")]),
+    ("三たす四", [("三", "kanji-numeral", "数字で「3」と書きます"), ("たす", "report", "スタックは空でした"),
+                  ("四", "kanji-numeral", "数字で「4」と書きます")]),
+    ("プラスチック", []),
+    ("3と4をたす", []),
+])
+def test_hints_give_kind_place_and_message(text, expected):
+    hints = teku.hints(text)
+    assert [(h.text, h.kind) for h in hints] == [(t, k) for t, k, _ in expected]
+    assert all(says in h.message for h, (_, _, says) in zip(hints, expected))
+    assert all(text[h.begin:h.end] == h.text and isinstance(h, teku.Hint) for h in hints)
+    # The values left at the end are about the end of the text.
+    assert all(h.begin == h.end == len(text) for h in hints if h.kind == "left-values")
+
+
+@pytest.mark.parametrize("text", ["3と4をプラス", "3かける4", "半径3の円の面積", "3万円と2万円をたす", "30度の正弦"])
+def test_hints_are_the_lines_of_the_program(text):
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("LANG", "LC_"))}
+    env["LANG"] = "C.UTF-8"
+    err = subprocess.run([TEKU, "--hints", text], env=env, capture_output=True, check=True).stderr
+    assert err.decode("utf-8") == "".join(f"teku: {h.message}\n" for h in teku.hints(text))
+
+
+def test_hints_of_bytes_and_their_limits():
+    hints = teku.hints("3と4をプラス".encode("cp932"))
+    assert [(h.text, h.begin, h.end) for h in hints] == [("プラス".encode("cp932"), 6, 12), (b"", 12, 12)]
+    assert hints[0].message == teku.hints("3と4をプラス")[0].message
+    assert teku.hints("3+4", encoding="cp932")[0].message == "「3+4」の「+」は読み飛ばしました。足し算は「3と4をたす」と書きます"
+    assert [h.kind for h in teku.hints("10と5の組合せ 3")] == ["left-values"]
+    assert teku.hints("10と5の組合せ 3", step_limit=2) == []
+    for call in (teku.hints, teku.explain):
+        with pytest.raises(TypeError):
+            call(3)
+
+
 def readme_block(heading, language):
     text = (pathlib.Path(os.environ["TEKU_SOURCE_DIR"]) / "README.md").read_text()
     section = text.split(f"\n## {heading}\n", 1)[1].split("\n## ", 1)[0]

@@ -69,8 +69,8 @@ export interface ExplainedPiece {
   readonly begin: number;
   readonly end: number;
   readonly text: string | Uint8Array;
-  /** A word's OpCode, 1 … 83; 0 for other pieces. */
-  readonly op: number;
+  /** A word's operation id (its synonyms share it); 0 for other pieces. */
+  readonly operation: number;
   /** The value a number pushed, as 表示 writes it; null for other pieces. */
   readonly value: string | null;
   /** False for the pieces read after a report stopped the evaluation. */
@@ -91,6 +91,24 @@ export declare function evaluateWithReport(text: Text, options: Options & { raw:
 
 /** What teku read in a sentence, piece by piece, as --explain shows it. */
 export declare function explain(text: Text, options?: Pick<Options, 'stepLimit'>): ExplainedPiece[];
+
+/** Something teku passed over, or read, in a way the writer probably did
+ *  not mean, as `teku --hints` says it. */
+export interface Hint {
+  readonly kind: 'unknown-word' | 'sign' | 'kanji-numeral' | 'unit' | 'degree' | 'inside-word' | 'report' |
+    'left-values';
+  /** Where the text it is about lies: in characters of a string, in bytes
+   *  of bytes; both the text's length for the values left at the end. */
+  readonly begin: number;
+  readonly end: number;
+  readonly text: string | Uint8Array;
+  /** The hint, one line in Japanese. */
+  readonly message: string;
+}
+
+/** The hints of a sentence, in its order (the values left at the end
+ *  last); none when teku read it as meant. */
+export declare function hints(text: Text, options?: Pick<Options, 'encoding' | 'stepLimit'>): Hint[];
 
 /** The words that complete the text before the cursor, as a terminal's Tab
  *  completes them; tail is where the completed part begins (in characters). */
@@ -142,6 +160,7 @@ declare const teku: {
   evaluate: typeof evaluate;
   evaluateWithReport: typeof evaluateWithReport;
   explain: typeof explain;
+  hints: typeof hints;
   Conversation: typeof Conversation;
   Report: typeof Report;
   complete: typeof complete;

@@ -28,6 +28,7 @@
       : { number: '数', word: '語', skipped: '読み飛ばし', comment: 'コメント', note: '注記', 'end-word': '終わりの語' },
     notEvaluated: english ? 'not evaluated' : '評価されない',
     stackAfter: english ? 'stack after' : 'その後のスタック',
+    hintLine: english ? 'Hint: ' : 'ヒント: ',
   };
 
   document.documentElement.lang = english ? 'en' : 'ja';
@@ -366,7 +367,7 @@
     }, 120);
   }
   let explainedText = '';
-  function showExplanation(text, pieces) {
+  function showExplanation(text, pieces, hints = []) {
     explainedText = text;
     explainView.textContent = '';
     if (pieces.length === 0) {
@@ -414,6 +415,18 @@
       rows.appendChild(row);
     }
     explainView.append(sentence, rows);
+    // The hints under the pieces: what teku passed over that looks meant.
+    if (hints.length > 0) {
+      const notes = document.createElement('ul');
+      notes.className = 'hints';
+      for (const message of hints) {
+        const note = document.createElement('li');
+        note.className = 'hint-line';
+        note.textContent = say.hintLine + message;
+        notes.appendChild(note);
+      }
+      explainView.appendChild(notes);
+    }
   }
   const reportTexts = {
     'empty-stack': 'スタックが空です', 'malformed-number': '数値表現が正しくありません', 'out-of-range': '数値が範囲外です',
@@ -427,7 +440,7 @@
       completion = { tail: m.tail, words: m.words, selected: -1 };
       renderCompletion();
     } else if (m.type === 'explained' && m.id === explainId) {
-      showExplanation(input.value !== '' ? input.value : journal.at(-1) || '', m.pieces);
+      showExplanation(input.value !== '' ? input.value : journal.at(-1) || '', m.pieces, m.hints || []);
     }
   }
 

@@ -16,7 +16,7 @@
 // Messages out: { type: 'ready', version }, { type: 'failed', error }
 //               { type: 'progress', results, keep, push, depth, stopped,
 //                 ended, report, queued }
-//               { type: 'completed', id, tail, words }, { type: 'explained', id, pieces }
+//               { type: 'completed', id, tail, words }, { type: 'explained', id, pieces, hints }
 function tekuServe(teku, post, { stepLimit = 0 } = {}) {
   let conversation = new teku.Conversation({ stepLimit });
   let queue = []; // from queueAt on: still to evaluate
@@ -123,12 +123,14 @@ function tekuServe(teku, post, { stepLimit = 0 } = {}) {
       }
       case 'explain': {
         let pieces = [];
+        let hints = [];
         try {
           pieces = teku.explain(message.text, { stepLimit: 1000000 });
+          hints = teku.hints(message.text, { stepLimit: 1000000 }).map((h) => h.message);
         } catch {
-          // no room: nothing to show
+          // no room: nothing more to show
         }
-        post({ type: 'explained', id: message.id, pieces });
+        post({ type: 'explained', id: message.id, pieces, hints });
         break;
       }
       default:

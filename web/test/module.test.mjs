@@ -352,6 +352,28 @@ test('explain gives the pieces, and the stack after each', () => {
   assert.equal(limited.at(-1).evaluated, false);
 });
 
+test('hints give the kind, the place and the message, as the program says them', () => {
+  const text = '3と4をプラス';
+  const hints = teku.hints(text);
+  assert.deepEqual(hints.map((h) => [h.kind, h.text, h.begin, h.end]),
+    [['unknown-word', 'プラス', 4, 7], ['left-values', '', 7, 7]]);
+  assert.equal(hints[0].message, '「プラス」は読み飛ばしました。足し算は「たす」と書きます');
+  assert.match(hints[1].message, /^スタックに値が 2 個残っています: \[3 4\]/);
+  for (const meant of ['プラスチック', 'マイナスイオン', '三日月', '3と4をたす']) assert.deepEqual(teku.hints(meant), [], meant);
+  assert.deepEqual(teku.hints('三たす四').map((h) => [h.kind, h.text]),
+    [['kanji-numeral', '三'], ['report', 'たす'], ['kanji-numeral', '四']]);
+  // Bytes: byte offsets, and the message in UTF-8 all the same.
+  const sjis = new Uint8Array([0x33, 0x82, 0xC6, 0x34, 0x82, 0xF0, 0x83, 0x76, 0x83, 0x89, 0x83, 0x58]);
+  const fromBytes = teku.hints(sjis);
+  assert.deepEqual(fromBytes.map((h) => [h.begin, h.end]), [[6, 12], [12, 12]]);
+  assert.equal(fromBytes[0].message, hints[0].message);
+  assert.equal(teku.hints('3+4', { encoding: 'shift_jis' })[0].kind, 'sign');
+  assert.deepEqual(teku.hints('10と5の組合せ 3').map((h) => h.kind), ['left-values']);
+  assert.deepEqual(teku.hints('10と5の組合せ 3', { stepLimit: 2 }), []);
+  assert.throws(() => teku.hints('1', { stepLimit: NaN }), RangeError);
+  assert.throws(() => teku.hints(3), TypeError);
+});
+
 test('the page\'s word list is teku\'s words, each read as one word', async () => {
   const { readFileSync: read } = await import('node:fs');
   const vm = await import('node:vm');

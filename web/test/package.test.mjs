@@ -42,7 +42,7 @@ test('node imports the installed package with no flags', () => {
   assert.equal(out, JSON.stringify(['                 7\n', '0.33333333333', 'limit', 'function']) + '\n');
   // The types name every export.
   const types = execFileSync('cat', [path.join(project, 'node_modules/teku/teku.d.ts')], { encoding: 'utf8' });
-  for (const name of ['evaluate', 'evaluateWithReport', 'explain', 'Conversation', 'Report', 'complete', 'valueOfBits',
+  for (const name of ['evaluate', 'evaluateWithReport', 'explain', 'hints', 'Conversation', 'Report', 'complete', 'valueOfBits',
     'valueSize', 'version'])
     assert.match(types, new RegExp(`export declare (const|function|class) ${name}\\b`), name);
 });

@@ -113,11 +113,13 @@ static void check_evaluate(void) {
       teku_text out;
       teku_conversation *c = NULL;
       teku_pieces pieces;
+      teku_hint_list hints;
       teku_options_init(&o);
       o.encoding = (teku_encoding)invalid[i];
       CHECK(teku_evaluate("1", 1, &o, &out, NULL, NULL) == TEKU_INVALID_ARGUMENT && out.size == 0);
       CHECK(teku_conversation_new(&o, &c) == TEKU_INVALID_ARGUMENT && c == NULL);
       CHECK(teku_explain("1", 1, &o, &pieces) == TEKU_INVALID_ARGUMENT && pieces.size == 0);
+      CHECK(teku_hints("1", 1, &o, &hints) == TEKU_INVALID_ARGUMENT && hints.size == 0);
       CHECK(teku_encoding_name((teku_encoding)invalid[i]) == NULL);
       CHECK(teku_report_message(TEKU_REPORT_EMPTY_STACK, (teku_encoding)invalid[i], NULL) == NULL);
     }
@@ -299,8 +301,54 @@ static void check_explain(void) {
   for (i = 1; i <= (size_t)teku_operation_count(); ++i) CHECK(teku_operation_name((int)i)[0] != '\0');
 }
 
+/* The hints of 「3と4をプラス」: プラス by its bytes, then the values left
+   at the end (about the end of the text); 「プラスチック」 has none. The
+   messages are UTF-8 for a Shift-JIS text too. */
+static void check_hints(void) {
+  const char *text = "3と4をプラス";
+  const char *sjis = "3\x82\xC6" "4\x82\xF0\x83\x76\x83\x89\x83\x58";
+  const char *plus = "「プラス」は読み飛ばしました。足し算は「たす」と書きます";
+  teku_hint_list hints, from_sjis;
+  const teku_hint *h;
+  CHECK(teku_hints(text, strlen(text), NULL, &hints) == TEKU_OK);
+  CHECK(hints.size == 2);
+  if (hints.size == 2) {
+    h = &hints.data[0];
+    CHECK(h->kind == TEKU_HINT_UNKNOWN_WORD);
+    CHECK(h->end - h->begin == strlen("プラス") && memcmp(text + h->begin, "プラス", h->end - h->begin) == 0);
+    CHECK(h->message_size == strlen(plus) && strcmp(h->message, plus) == 0);
+    h = &hints.data[1];
+    CHECK(h->kind == TEKU_HINT_LEFT_VALUES && h->begin == strlen(text) && h->end == strlen(text));
+    CHECK(strncmp(h->message, "スタックに値が 2 個残っています: [3 4]", strlen("スタックに値が 2 個残っています: [3 4]")) == 0);
+  }
+  CHECK(teku_hints(sjis, strlen(sjis), NULL, &from_sjis) == TEKU_OK);
+  CHECK(from_sjis.size == 2);
+  if (from_sjis.size == 2) {
+    CHECK(from_sjis.data[0].begin == 6 && from_sjis.data[0].end == 12);
+    CHECK(strcmp(from_sjis.data[0].message, plus) == 0);
+  }
+  teku_hint_list_free(&from_sjis);
+  teku_hint_list_free(&hints);
+  CHECK(hints.data == NULL && hints.size == 0);
+  teku_hint_list_free(&hints);
+  teku_hint_list_free(NULL);
+
+  CHECK(teku_hints("プラスチック", strlen("プラスチック"), NULL, &hints) == TEKU_OK && hints.size == 0);
+  teku_hint_list_free(&hints);
+  CHECK(teku_hints("", 0, NULL, &hints) == TEKU_OK && hints.size == 0);
+  teku_hint_list_free(&hints);
+  CHECK(teku_hints(NULL, 1, NULL, &hints) == TEKU_INVALID_ARGUMENT);
+  CHECK(teku_hints("1", 1, NULL, NULL) == TEKU_INVALID_ARGUMENT);
+
+  CHECK(strcmp(teku_hint_kind_name(TEKU_HINT_UNKNOWN_WORD), "unknown-word") == 0);
+  CHECK(strcmp(teku_hint_kind_name(TEKU_HINT_LEFT_VALUES), "left-values") == 0);
+  CHECK(teku_hint_kind_name((teku_hint_kind)8) == NULL);
+  CHECK(teku_hint_kind_name((teku_hint_kind)-1) == NULL);
+}
+
 int main(int argc, char **argv) {
   check_evaluate();
+  check_hints();
   check_conversation();
   check_explain();
   check_stretches_and_tables();
