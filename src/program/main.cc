@@ -62,7 +62,7 @@ int Run(int argc, char** argv) {
   // Hints go to a standard error that is a terminal, or with --hints.
   teku::ProgramSetting setting;
   setting.hint_fd = 2;
-  setting.hints_by_default = isatty(2);
+  setting.hints_by_default = teku::IsTerminal(2);
   setting.editor = &editor;
   int status = teku::RunProgram(args, input, out, error, setting);
   if (status != 0) {

@@ -1,5 +1,6 @@
-# Runs GENERATOR OUTPUT and fails unless OUTPUT equals EXPECTED byte for byte.
-execute_process(COMMAND ${GENERATOR} ${OUTPUT} RESULT_VARIABLE status)
+# Runs GENERATOR OUTPUT (under EMULATOR, a ;-list, in a cross build) and
+# fails unless OUTPUT equals EXPECTED byte for byte.
+execute_process(COMMAND ${EMULATOR} ${GENERATOR} ${OUTPUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${GENERATOR} failed: ${status}")
 endif()
