@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/convert.h"
+#include "api/link_name.h"
 #include "teku/teku.h"
 #include "values/extended.h"
 
@@ -27,10 +28,7 @@ struct Options1_0 {
   TextEncoding encoding;
 };
 
-#define TEKU_1_0 __attribute__((visibility("default"), used))
-// The symbol a function is linked under: GCC's asm label, which names the
-// symbol and holds no instructions.
-#define TEKU_LINK_NAME(symbol) __asm__(symbol)
+#define TEKU_1_0 TEKU_OLD_ABI
 
 TEKU_1_0 std::string Evaluate1_0(std::string_view text, const Options1_0& options,
                                  TextEncoding* written) noexcept

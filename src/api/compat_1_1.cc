@@ -9,6 +9,7 @@
 
 #include "api/convert.h"
 #include "api/explain.h"
+#include "api/link_name.h"
 #include "teku/teku.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -29,8 +30,7 @@ struct ExplainedPiece1_1 {
 };
 static_assert(sizeof(ExplainedPiece1_1) == 72 && alignof(ExplainedPiece1_1) == 8);
 
-#define TEKU_1_1 __attribute__((visibility("default"), used))
-#define TEKU_LINK_NAME(symbol) __asm__(symbol)
+#define TEKU_1_1 TEKU_OLD_ABI
 
 TEKU_1_1 std::vector<ExplainedPiece1_1> Explain1_1(std::string_view text, const Options& options) noexcept
     TEKU_LINK_NAME("_ZN4teku7ExplainESt17basic_string_viewIcSt11char_traitsIcEERKNS_7OptionsB7teku1_1E");
