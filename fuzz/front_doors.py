@@ -55,6 +55,9 @@ def request(case):
 def program(binary, kind, encoding, text):
     env = {k: v for k, v in os.environ.items() if not k.startswith(("LANG", "LC_"))}
     env["LANG"] = "ja_JP.SJIS" if encoding == "shift_jis" else "C.UTF-8"
+    # The library writes --help's section in English, as the program does
+    # with English messages (the encoding is LANG's still).
+    env["LC_MESSAGES"] = "C"
     argv, stdin = ([binary, text], b"") if kind == "E" else ([binary], text)
     return subprocess.run(argv, input=stdin, env=env, capture_output=True, timeout=60).stdout
 

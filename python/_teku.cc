@@ -376,6 +376,15 @@ EvaluationObject EvaluateWithReport(const InputText& text, EncodingArg encoding,
               .attr("Evaluation")(out, ReportMember(result.report), teku::EncodingName(e))};
 }
 
+// teku::HelpText, with the language as the locale names it: "en" or "ja".
+OutputText HelpText(const InputText& text, const std::string& language, EncodingArg encoding) {
+  if (language != "en" && language != "ja") throw py::value_error("teku: language is 'en' or 'ja', not '" + language + "'");
+  std::string help = teku::HelpText(text.bytes(),
+                                    language == "ja" ? teku::HelpLanguage::kJapanese : teku::HelpLanguage::kEnglish,
+                                    encoding.value);
+  return Decoded(std::move(help), encoding.value);
+}
+
 // teku::Explain's pieces as tuples (begin, end, kind, operation id,
 // operation name, value or None, depth, report, evaluated), kind and report as their enumerators' numbers;
 // teku/__init__.py makes them named tuples. Evaluated as Evaluate is: a text
@@ -629,6 +638,11 @@ void InitModule(py::module_& m) {
         py::arg("encoding") = "utf-8", py::arg("step_limit") = 0, py::arg("help_options") = false,
         "evaluate, and what else the evaluation found: an Evaluation(text, report, encoding).");
 
+  m.def("help_text", &HelpText, py::arg("text"), py::kw_only(), py::arg("language") = "en",
+        py::arg("encoding") = "utf-8",
+        "What `teku TEXT` writes for a text that is a help option (\"-h\", \"/?\", ...), --help or\n"
+        "--version, with the section --help adds in `language` ('en' or 'ja', as the program takes\n"
+        "it from its locale); '' for any other text, which is a sentence to evaluate.");
   m.def("_explain", &Explain, py::arg("text"), py::arg("step_limit") = 0,
         "teku::Explain's pieces as tuples (see teku.explain).");
   m.def("_hints", &Hints, py::arg("text"), py::arg("encoding") = "utf-8", py::arg("step_limit") = 0,

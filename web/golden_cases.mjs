@@ -94,11 +94,18 @@ export function encodingOf(env) {
   return 'utf-8';
 }
 
-// What the module does not do: the program's own options beyond help, and
-// the language of the locale after the help text of --help (the module
-// writes that section in English, as the library looks at no environment).
+// What the module does not do: the program's own options beyond help.
 export const programOnly = (c) =>
-  c.args.length > 0 &&
-  (/^--(explain|strip|hints)/.test(c.args[0].toString('latin1')) ||
-    (c.args[0].toString('latin1') === '--help' && c.env.some((e) => /^(LANG|LC_ALL|LC_MESSAGES)=ja/.test(e))));
+  c.args.length > 0 && /^--(explain|strip|hints)/.test(c.args[0].toString('latin1'));
 
+// The language of --help's section the locale variables ask for, as the
+// program reads them.
+export function languageOf(env) {
+  const vars = Object.fromEntries(env.map((e) => [e.slice(0, e.indexOf('=')), e.slice(e.indexOf('=') + 1)]));
+  for (const name of ['LC_ALL', 'LC_MESSAGES', 'LANG']) {
+    const v = vars[name];
+    if (!v) continue;
+    return v === 'ja' || v.startsWith('ja_') || v.startsWith('ja.') ? 'ja' : 'en';
+  }
+  return 'en';
+}

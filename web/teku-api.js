@@ -205,6 +205,25 @@ function makeTeku(m) {
 
   const evaluate = (text, options) => evaluateWithReport(text, options).output;
 
+  // What the program writes for a first argument that is a help option,
+  // --help or --version (teku_help_text), with --help's section in
+  // `language` ('en' or 'ja'); '' for any other text, which is a sentence.
+  function helpText(text, options = {}) {
+    if (options === undefined || options === null) options = {};
+    if (typeof options !== 'object') throw new TypeError('teku: options are an object');
+    const { encoding = 'utf-8', language = 'en' } = options;
+    if (typeof encoding !== 'string') throw new TypeError('teku: encoding is a string');
+    if (typeof language !== 'string') throw new TypeError('teku: language is a string');
+    if (language !== 'en' && language !== 'ja') throw new RangeError(`teku: unknown language ${language}`);
+    const e = encodingNamed(encoding), raw = rawOf(options);
+    return withInput(text, (p, n) =>
+      withMemory(TEXT_SIZE, (t) => {
+        check(m._teku_help_text(p, n, language === 'ja' ? 1 : 0, e, t), 'helpText');
+        const bytes = takeText(t);
+        return render({ bytes, stretches: [{ begin: 0, end: bytes.length, encoding: e }] }, raw);
+      }));
+  }
+
   const registry = typeof FinalizationRegistry === 'function'
     ? new FinalizationRegistry((handle) => m._teku_conversation_free(handle)) : null;
 
@@ -467,6 +486,6 @@ function makeTeku(m) {
   }
 
   const version = m.UTF8ToString(m._teku_version());
-  return Object.freeze({ evaluate, evaluateWithReport, explain, hints, Conversation, Report, complete, valueOfBits,
+  return Object.freeze({ evaluate, evaluateWithReport, helpText, explain, hints, Conversation, Report, complete, valueOfBits,
     valueSize: VALUE_SIZE, version });
 }

@@ -88,6 +88,18 @@ function localeEncoding() {
   return 'utf-8';
 }
 
+// The language of --help's section, from the locale variables as the
+// program reads them: the first of LC_ALL, LC_MESSAGES and LANG that is set
+// is Japanese for ja and ja_* (and ja.*), English otherwise.
+function localeLanguage() {
+  for (const name of ['LC_ALL', 'LC_MESSAGES', 'LANG']) {
+    const v = process.env[name];
+    if (!v) continue;
+    return v === 'ja' || v.startsWith('ja_') || v.startsWith('ja.') ? 'ja' : 'en';
+  }
+  return 'en';
+}
+
 // Whole lines gathered, written when there are enough of them and at the end.
 const pending = [];
 let pendingSize = 0;
@@ -127,7 +139,8 @@ function run() {
       process.stderr.write('teku: --explain is an option of the native program\n');
       return 2;
     }
-    put(teku.evaluate(args[0], { encoding, helpOptions: true, raw: true }));
+    const help = teku.helpText(args[0], { encoding, language: localeLanguage(), raw: true });
+    put(help.length > 0 ? help : teku.evaluate(args[0], { encoding, raw: true }));
     flush();
     return 0;
   }

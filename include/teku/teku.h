@@ -202,6 +202,19 @@ struct Evaluation {
 };
 TEKU_API Evaluation EvaluateWithReport(std::string_view text, const Options& options = {}) noexcept;
 
+// The language of the section that --help writes after the help text. The
+// program takes it from its locale (LC_ALL, then LC_MESSAGES, then LANG, the
+// first one set: Japanese for ja and ja_*); the library looks at no
+// environment, so Evaluate with Options::help_options writes it in English.
+enum class HelpLanguage { kEnglish, kJapanese };
+// What the program writes for a first argument that is a help option
+// ("/?", "-h" and the others), --help or --version, with --help's section in
+// `language` and the text in `encoding`; "" for any other text, which is a
+// sentence to evaluate ("--explain" and "--hints" are options of the
+// program's that write nothing here).
+TEKU_API std::string HelpText(std::string_view first_argument, HelpLanguage language,
+                              TextEncoding encoding = TextEncoding::kUtf8) noexcept;
+
 // The name in Japanese, in UTF-8, of the operation with this id ("加算" for
 // 1, "減算" for 2 …): what `teku --explain` shows for a word of it. ""
 // for 0 and for an id that names no operation. Operation ids are

@@ -146,6 +146,19 @@ TEKU_C_API const char *teku_version(void);
 TEKU_C_API teku_status teku_evaluate(const char *text, size_t size, const teku_options *options,
                                      teku_text *out, teku_report *report, teku_encoding *written);
 
+/* The language of the section --help writes after the help text:
+   teku::HelpLanguage. */
+typedef enum teku_help_language {
+  TEKU_HELP_ENGLISH = 0,
+  TEKU_HELP_JAPANESE = 1
+} teku_help_language;
+
+/* teku::HelpText: what the program writes for a first argument that is a
+   help option, --help or --version, into *out (empty for any other text).
+   TEKU_INVALID_ARGUMENT for a language or an encoding that is none. */
+TEKU_C_API teku_status teku_help_text(const char *text, size_t size, teku_help_language language,
+                                      teku_encoding encoding, teku_text *out);
+
 /* A conversation: teku::Conversation. */
 typedef struct teku_conversation teku_conversation;
 

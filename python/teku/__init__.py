@@ -15,10 +15,10 @@
 """
 from typing import NamedTuple
 
-from ._teku import Conversation, Evaluation, Report, __version__, evaluate, evaluate_with_report
+from ._teku import Conversation, Evaluation, Report, __version__, evaluate, evaluate_with_report, help_text
 from ._teku import _explain, _hints
 
-__all__ = ["Conversation", "Evaluation", "Hint", "Piece", "Report", "evaluate", "evaluate_with_report", "explain",
+__all__ = ["Conversation", "Evaluation", "Hint", "Piece", "Report", "evaluate", "evaluate_with_report", "explain", "help_text",
            "hints", "__version__"]
 
 _KINDS = ("number", "word", "comment", "note", "end word", "skipped")

@@ -91,6 +91,21 @@ std::string Evaluate(std::string_view text, const Options& options, TextEncoding
   return std::move(e.text);
 }
 
+std::string HelpText(std::string_view first_argument, HelpLanguage language, TextEncoding encoding) noexcept {
+  const StartOption option = StartOptionOf(first_argument);
+  if (option != StartOption::kHelp && option != StartOption::kLongHelp && option != StartOption::kVersion) {
+    return std::string();
+  }
+  try {
+    Output out(-1, Internal(encoding));
+    WriteStartOption(option, out,
+                     language == HelpLanguage::kJapanese ? SectionLanguage::kJapanese : SectionLanguage::kEnglish);
+    return std::move(out.buffer());
+  } catch (...) {
+    return OutOfMemoryText(encoding);
+  }
+}
+
 // The room of the buffer the output takes over when its own leaves with a
 // call's text: more than the room the output keeps for a report.
 constexpr size_t kSpareRoom = 256;

@@ -308,6 +308,24 @@ teku_status teku_evaluate(const char* text, size_t size, const teku_options* opt
   return TEKU_OK;
 }
 
+teku_status teku_help_text(const char* text, size_t size, teku_help_language language, teku_encoding encoding,
+                           teku_text* out) {
+  if (out == nullptr) return TEKU_INVALID_ARGUMENT;
+  *out = kEmptyText;
+  teku::TextEncoding e;
+  const int l = AsInt(language);
+  if ((text == nullptr && size != 0) || !ToEncoding(encoding, e) || (l != TEKU_HELP_ENGLISH && l != TEKU_HELP_JAPANESE)) {
+    return TEKU_INVALID_ARGUMENT;
+  }
+  std::string* holder = new (std::nothrow) std::string();
+  if (holder == nullptr) return TEKU_NO_MEMORY;
+  std::string help = teku::HelpText(std::string_view(text == nullptr ? "" : text, size),
+                                    l == TEKU_HELP_JAPANESE ? teku::HelpLanguage::kJapanese : teku::HelpLanguage::kEnglish, e);
+  Give(std::move(help), holder, out);
+  delete holder;  // still there when the text was empty
+  return TEKU_OK;
+}
+
 teku_status teku_conversation_new(const teku_options* options, teku_conversation** out) {
   if (out == nullptr) return TEKU_INVALID_ARGUMENT;
   *out = nullptr;

@@ -51,9 +51,9 @@ constinit const Text kMoreHelpEnglish[] = {
 
 }  // namespace
 
-void WriteMoreHelp(Output& out, HelpLanguage language) {
+void WriteMoreHelp(Output& out, SectionLanguage language) {
   out.EndLine();
-  if (language == HelpLanguage::kJapanese) {
+  if (language == SectionLanguage::kJapanese) {
     for (const Text& line : kMoreHelpJapanese) out.Line(line);
   } else {
     for (const Text& line : kMoreHelpEnglish) out.Line(line);
@@ -65,7 +65,7 @@ void WriteVersion(Output& out) {
   out.EndLine();
 }
 
-bool WriteStartOption(StartOption option, Output& out, HelpLanguage language) {
+bool WriteStartOption(StartOption option, Output& out, SectionLanguage language) {
   switch (option) {
     case StartOption::kHelp:
       WriteHelp(out);

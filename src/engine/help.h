@@ -19,21 +19,21 @@ inline constexpr std::string_view kLongOptions = "--help,--version,--explain,--h
 enum class StartOption { kNone, kHelp, kLongHelp, kVersion, kExplain, kHints };
 
 // The language of the section after the help text: the locale's.
-enum class HelpLanguage { kEnglish, kJapanese };
+enum class SectionLanguage { kEnglish, kJapanese };
 
 StartOption StartOptionOf(std::string_view first_argument);
 // The six help lines, each followed by an empty line.
 void WriteHelp(Output& out);
 // After the help text of --help: an empty line, then where to find the
 // rest (--explain, --hints, --version, the manual and its word list).
-void WriteMoreHelp(Output& out, HelpLanguage language);
+void WriteMoreHelp(Output& out, SectionLanguage language);
 // The line "teku <version>", the version of the build.
 void WriteVersion(Output& out);
 // Writes what the option asks for; false for kNone, kExplain and kHints, which
 // write nothing here. `language`: that of the section after the help text of
 // --help (the program's locale's; the library, which looks at no
 // environment, takes English).
-bool WriteStartOption(StartOption option, Output& out, HelpLanguage language = HelpLanguage::kEnglish);
+bool WriteStartOption(StartOption option, Output& out, SectionLanguage language = SectionLanguage::kEnglish);
 
 }  // namespace teku
 

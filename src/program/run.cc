@@ -27,15 +27,15 @@ std::string StreamError(const char* stream, int err) {
 // The language of the locale's messages, as the C library chooses it
 // (LC_ALL, then LC_MESSAGES, then LANG, the first one set): Japanese for
 // ja and ja_*, English otherwise. Only the name is looked at.
-HelpLanguage LocaleLanguage() {
+SectionLanguage LocaleLanguage() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(name);
     if (v == nullptr || *v == '\0') continue;
     std::string_view locale(v);
-    return locale == "ja" || locale.starts_with("ja_") || locale.starts_with("ja.") ? HelpLanguage::kJapanese
-                                                                                    : HelpLanguage::kEnglish;
+    return locale == "ja" || locale.starts_with("ja_") || locale.starts_with("ja.") ? SectionLanguage::kJapanese
+                                                                                    : SectionLanguage::kEnglish;
   }
-  return HelpLanguage::kEnglish;
+  return SectionLanguage::kEnglish;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ TEKU_STARTUP_CODE int RunWhole(const std::vector<std::string_view>& all_args, Li
   if (option == StartOption::kExplain)
     return RunExplained(std::vector<std::string_view>(all_args.begin() + 1, all_args.end()), input, out, error,
                         place.editor && input.terminal() ? place.editor->interrupt() : nullptr);
-  const HelpLanguage language = option == StartOption::kLongHelp ? LocaleLanguage() : HelpLanguage::kEnglish;
+  const SectionLanguage language = option == StartOption::kLongHelp ? LocaleLanguage() : SectionLanguage::kEnglish;
   if (WriteStartOption(option, out, language)) {
     if (!out.Flush()) {
       error = StreamError("standard output", out.error());

@@ -34,7 +34,7 @@ soname=$(objdump -p "$libdir/libteku.so.$version" | awk '$1 == "SONAME" { print 
 [ -f "$libdir/pkgconfig/teku.pc" ] || fail "no teku.pc"
 # The shared library exports the public interface and nothing else.
 others=$(nm -DC --defined-only "$libdir/libteku.so.$version" | awk '$2 ~ /^[TtWDBVuR]$/' |
-  grep -v ' teku::\(Evaluate\|EvaluateWithReport\|VersionString\|Conversation\|Value\|Explain\|OperationName\|OperationCount\|ReportName\|ReportMessage\|EncodingName\|EncodingNamed\|MayRunLong\|ShiftJisToUtf8\|Complete\|AllocateThreadState\|Hints(\|HintKindName(\)\| teku_[a-z0-9_]*$' || true)
+  grep -v ' teku::\(Evaluate\|EvaluateWithReport\|VersionString\|Conversation\|Value\|Explain\|OperationName\|OperationCount\|ReportName\|ReportMessage\|EncodingName\|EncodingNamed\|MayRunLong\|ShiftJisToUtf8\|HelpText\|Complete\|AllocateThreadState\|Hints(\|HintKindName(\)\| teku_[a-z0-9_]*$' || true)
 [ -z "$others" ] || fail "the shared library exports more than its interface: $others"
 # ... and still every symbol of 1.0 and of 1.1 (an x86-64 library: the
 # lists are of that ABI), so that programs built against either run.

@@ -89,6 +89,36 @@ TEST(Evaluate, HelpOptionsAreSentencesUnlessAsked) {
   }
 }
 
+// HelpText is what the program writes for its first argument in a locale
+// of that language and encoding; "" where the program would evaluate.
+TEST(HelpText, IsTheProgramsHelpInTheLanguageAsked) {
+  struct Locale {
+    const char* lang;
+    HelpLanguage language;
+    TextEncoding encoding;
+  };
+  const Locale locales[] = {
+      {"LANG=C.UTF-8", HelpLanguage::kEnglish, TextEncoding::kUtf8},
+      {"LANG=ja_JP.UTF-8", HelpLanguage::kJapanese, TextEncoding::kUtf8},
+      {"LANG=ja_JP.SJIS", HelpLanguage::kJapanese, TextEncoding::kShiftJis},
+      {"LANG=en_US.SJIS", HelpLanguage::kEnglish, TextEncoding::kShiftJis},
+  };
+  for (const Locale& l : locales) {
+    for (const char* text : {"-h", "/?", "help", "--help", "--version"}) {
+      SCOPED_TRACE(std::string(l.lang) + " " + text);
+      std::vector<std::string> argv = testing::ProgramArgv();
+      argv.push_back(text);
+      testing::Process arg = Spawn(argv, "", {l.lang});
+      ASSERT_EQ(arg.status, 0);
+      EXPECT_EQ(HelpText(text, l.language, l.encoding), arg.out);
+    }
+  }
+  EXPECT_NE(HelpText("--help", HelpLanguage::kJapanese), HelpText("--help", HelpLanguage::kEnglish));
+  for (const char* text : {"3と4をたす", "", "--explain", "--hints", "--help ", "-help"}) {
+    EXPECT_EQ(HelpText(text, HelpLanguage::kJapanese), "") << text;
+  }
+}
+
 TEST(Evaluate, SaysWhichEncodingItWroteIn) {
   struct Case {
     std::string text;

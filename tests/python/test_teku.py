@@ -44,6 +44,19 @@ def test_help_options_apply_only_when_asked(option):
 
 
 @pytest.mark.parametrize(
+    "lang,language,encoding",
+    [("C.UTF-8", "en", "utf-8"), ("ja_JP.UTF-8", "ja", "utf-8"), ("ja_JP.SJIS", "ja", "shift_jis")],
+)
+def test_help_text_is_the_programs_in_its_locale(lang, language, encoding):
+    for option in ["--help", "-h", "--version"]:
+        got = teku.help_text(option, language=language, encoding=encoding)
+        assert got.encode("cp932" if encoding == "shift_jis" else "utf-8") == program([option], lang=lang), option
+    assert teku.help_text("3と4をたす", language=language) == ""
+    with pytest.raises(ValueError):
+        teku.help_text("--help", language="fr")
+
+
+@pytest.mark.parametrize(
     "text,codec",
     [(SJIS_ADD, "cp932"), (SJIS_ADD + " たす".encode("cp932"), "cp932"), ("3と4をたす たす".encode(), "utf-8")],
 )

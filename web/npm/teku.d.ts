@@ -89,6 +89,18 @@ export declare function evaluate(text: Text, options: Options & { raw: true }): 
 export declare function evaluateWithReport(text: Text, options?: Options & { raw?: false }): Evaluation<string>;
 export declare function evaluateWithReport(text: Text, options: Options & { raw: true }): Evaluation<Uint8Array>;
 
+export interface HelpOptions {
+  /** The encoding of the text: as in Options. */
+  encoding?: string;
+  /** The language of the section --help adds: 'en' (the default) or 'ja',
+   *  as the program takes it from its locale. */
+  language?: 'en' | 'ja';
+}
+/** What the program writes for a first argument that is a help option,
+ *  --help or --version; '' for any other text, which is a sentence. */
+export declare function helpText(text: Text, options?: HelpOptions & { raw?: false }): string;
+export declare function helpText(text: Text, options: HelpOptions & { raw: true }): Uint8Array;
+
 /** What teku read in a sentence, piece by piece, as --explain shows it. */
 export declare function explain(text: Text, options?: Pick<Options, 'stepLimit'>): ExplainedPiece[];
 
@@ -159,6 +171,7 @@ export declare class Conversation {
 declare const teku: {
   evaluate: typeof evaluate;
   evaluateWithReport: typeof evaluateWithReport;
+  helpText: typeof helpText;
   explain: typeof explain;
   hints: typeof hints;
   Conversation: typeof Conversation;

@@ -1,5 +1,6 @@
 // The golden cases of the native program (tests/golden/*.cases), run through
-// the wasm module: the first argument through evaluate with the help options,
+// the wasm module: the first argument through helpText (in the locale's
+// language), or evaluate when it is no help option,
 // standard input through a conversation's write and finish, the locale
 // variables giving the output encoding. Each case is a test of its own,
 // named after its file and its name.
@@ -7,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { encodingOf, loadCases, programOnly } from '../golden_cases.mjs';
+import { encodingOf, languageOf, loadCases, programOnly } from '../golden_cases.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const site = process.env.TEKU_SITE || path.resolve(here, '../../build-web/site');
@@ -27,7 +28,9 @@ for (const c of cases) {
       // The operating system ends an argument at its first NUL.
       const arg = c.args[0];
       const nul = arg.indexOf(0);
-      got = bytesOf(teku.evaluate(nul < 0 ? arg : arg.subarray(0, nul), { encoding, helpOptions: true, raw: true }));
+      const text = nul < 0 ? arg : arg.subarray(0, nul);
+      const help = teku.helpText(text, { encoding, language: languageOf(c.env), raw: true });
+      got = bytesOf(help.length > 0 ? help : teku.evaluate(text, { encoding, raw: true }));
     } else {
       const conversation = new teku.Conversation({ encoding });
       got = Buffer.concat([bytesOf(conversation.write(c.input, { raw: true })), bytesOf(conversation.finish({ raw: true }))]);

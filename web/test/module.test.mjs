@@ -26,6 +26,19 @@ test('evaluate takes help options only when asked', () => {
   assert.match(teku.evaluate('--version', { helpOptions: true }), /teku/);
 });
 
+test('helpText writes what the program writes for its help options, in the language asked', () => {
+  assert.match(teku.helpText('--help', { language: 'ja' }), /詳細説明[^]*ほかの使い方:/);
+  assert.match(teku.helpText('--help'), /\nMore:\n/);
+  assert.doesNotMatch(teku.helpText('-h', { language: 'ja' }), /ほかの使い方|More:/);
+  assert.equal(teku.helpText('--version'), `teku ${teku.version}\n`);
+  // Shift-JIS bytes of the Japanese section: ほ is 82 D9.
+  const sjis = teku.helpText('--help', { language: 'ja', encoding: 'shift_jis', raw: true });
+  assert.ok(Buffer.from(sjis).includes(Buffer.from([0x82, 0xd9, 0x82, 0xa9])));
+  for (const text of ['3と4をたす', '--explain', '--hints', '', '--help ']) assert.equal(teku.helpText(text), '', text);
+  assert.throws(() => teku.helpText('--help', { language: 'fr' }), RangeError);
+  assert.throws(() => teku.helpText('--help', { language: 1 }), TypeError);
+});
+
 test('reports say what stopped evaluation', () => {
   const cases = [
     ['3と4をたす', teku.Report.NONE],

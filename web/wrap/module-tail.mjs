@@ -8,6 +8,6 @@ const tekuWasmOptions = typeof process == 'object' && typeof process.versions ==
   ? { wasmBinary: await (await import(/* webpackIgnore: true */ /* @vite-ignore */ tekuNodeFs)).readFile(tekuWasmUrl) }
   : { locateFile: () => tekuWasmUrl.href };
 const teku = makeTeku(await createTekuWasm(tekuWasmOptions));
-export const { evaluate, evaluateWithReport, explain, hints, Conversation, Report, complete, valueOfBits, valueSize, version } =
+export const { evaluate, evaluateWithReport, helpText, explain, hints, Conversation, Report, complete, valueOfBits, valueSize, version } =
   teku;
 export default teku;

@@ -86,6 +86,25 @@ static void check_evaluate(void) {
     teku_text_free(&out);
   }
   {
+    /* The program's help in a language; no text for a sentence. */
+    teku_text out;
+    CHECK(teku_help_text("--version", 9, TEKU_HELP_JAPANESE, TEKU_UTF8, &out) == TEKU_OK);
+    CHECK(same(&out, "teku " TEKU_VERSION "\n"));
+    teku_text_free(&out);
+    CHECK(teku_help_text("--help", 6, TEKU_HELP_JAPANESE, TEKU_UTF8, &out) == TEKU_OK);
+    CHECK(out.size > 0 && strstr(out.data, "ほかの使い方:") != NULL);
+    teku_text_free(&out);
+    CHECK(teku_help_text("--help", 6, TEKU_HELP_ENGLISH, TEKU_SHIFT_JIS, &out) == TEKU_OK);
+    CHECK(out.size > 0 && strstr(out.data, "\nMore:\n") != NULL);
+    teku_text_free(&out);
+    CHECK(teku_help_text("3と4をたす", strlen("3と4をたす"), TEKU_HELP_ENGLISH, TEKU_UTF8, &out) == TEKU_OK);
+    CHECK(out.data == NULL && out.size == 0);
+    CHECK(teku_help_text("--help", 6, (teku_help_language)2, TEKU_UTF8, &out) == TEKU_INVALID_ARGUMENT);
+    CHECK(teku_help_text("--help", 6, TEKU_HELP_ENGLISH, (teku_encoding)2, &out) == TEKU_INVALID_ARGUMENT);
+    CHECK(teku_help_text(NULL, 6, TEKU_HELP_ENGLISH, TEKU_UTF8, &out) == TEKU_INVALID_ARGUMENT);
+    CHECK(teku_help_text("--help", 6, TEKU_HELP_ENGLISH, TEKU_UTF8, NULL) == TEKU_INVALID_ARGUMENT);
+  }
+  {
     /* Misuse is a status, never a crash. */
     teku_options o;
     teku_text out;
