@@ -17,7 +17,9 @@ and one in UTF-8 what a user at a UTF-8 terminal passes. On Windows those
 users sit at consoles on code page 932 and 65001, and the argument comes
 in that code page's encoding: so a run with such an argument is made with
 the code page of the argument's encoding, and only an argument in ASCII
-leaves the choice to the locale.
+leaves the choice to the locale. The language of the messages (that of
+--help's section) is the test's locale's all the same, passed on in
+LC_MESSAGES.
 """
 import os
 import sys
@@ -34,6 +36,15 @@ def shift_jis_locale(env):
             codeset = value.split(".", 1)[1].split("@", 1)[0]
             return codeset.replace("-", "").replace("_", "").upper() in SJIS_NAMES
     return False
+
+
+def messages_locale(env):
+    """The locale the C library takes the messages' language from: the first
+    of LC_ALL, LC_MESSAGES and LANG that is set; C when none is."""
+    for name in ("LC_ALL", "LC_MESSAGES", "LANG"):
+        if env.get(name):
+            return env[name]
+    return "C"
 
 
 def valid_utf8(raw):
@@ -60,6 +71,9 @@ def main():
     else:
         sjis = not valid_utf8(first)
     env["LANG"] = "ja_JP.UTF-8" if sjis else "C.UTF-8"
+    # The language of the messages stays the test's: LANG above is only for
+    # the code page.
+    env["LC_MESSAGES"] = messages_locale(os.environ)
     env.setdefault("WINEDEBUG", "-all")
     args = [as_text(a).encode("utf-8") for a in sys.argv[1:]]
     wine = os.environ.get("TEKU_WINE", "wine")
