@@ -140,6 +140,13 @@ OutputPlace PlaceOf(int fd, Encoding encoding) {
   return place;
 }
 
+// The display language the user chose in Windows' settings (on a
+// Japanese Windows, Japanese unless changed).
+SectionLanguage SystemMessageLanguage() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? SectionLanguage::kJapanese
+                                                                    : SectionLanguage::kEnglish;
+}
+
 bool IsTerminal(int fd) {
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   DWORD mode;

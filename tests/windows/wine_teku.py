@@ -18,6 +18,13 @@ users sit at consoles on code page 932 and 65001, and the argument comes
 in that code page's encoding: so a run with such an argument is made with
 the code page of the argument's encoding, and only an argument in ASCII
 leaves the choice to the locale.
+
+teku.exe itself reads the POSIX locale variables for one thing, the
+language of --help's last section. Wine hands its own Unix environment to
+the program, so those the test gives would be the locale wine's code page
+comes from: when they differ from that one, the program is started through
+with_locale.exe (built beside TEKU.EXE), which gives it the test's
+variables as they are.
 """
 import os
 import sys
@@ -62,6 +69,11 @@ def main():
     env["LANG"] = "ja_JP.UTF-8" if sjis else "C.UTF-8"
     env.setdefault("WINEDEBUG", "-all")
     args = [as_text(a).encode("utf-8") for a in sys.argv[1:]]
+    given = sorted((k, v) for k, v in os.environ.items() if k == "LANG" or k.startswith("LC_"))
+    launcher = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "with_locale.exe")
+    if given != [("LANG", env["LANG"])] and os.path.exists(launcher):
+        named = [("%s=%s" % kv).encode("utf-8") for kv in given]
+        args = [launcher.encode()] + named + [b"--"] + args
     wine = os.environ.get("TEKU_WINE", "wine")
     os.execvpe(wine, [wine.encode()] + args, env)
 
