@@ -293,9 +293,6 @@ void TerminalLines::ShowStopped(bool stopped) { stopped_ = stopped; }
 
 const std::atomic<bool>* TerminalLines::interrupt() const { return caught_ ? &interrupted : nullptr; }
 
-int TerminalLines::TakeBackKey(int, int) { return 0; }
-int TerminalLines::DiscardKey(int, int) { return 0; }
-
 bool UseTerminal(LineReader& input, TerminalLines& editor) {
   if (ConsoleInput() == nullptr) return false;
   editor.caught_ = SetConsoleCtrlHandler(OnInterrupt, TRUE) != 0;
