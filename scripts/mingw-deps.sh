@@ -35,7 +35,10 @@ if [ $want_gtest = yes ] && [ ! -f "$prefix/lib/libgtest.a" ]; then
     { tail -n 30 "$cache/gtest.log" >&2; exit 1; }
   rm -rf "$cache/gtest-build"
 fi
-if [ $want_mpfr = no ] || { [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/lib/libgmp.a" ]; }; then
+# The stamp marks an MPFR built thread-safe; a cache made before without it
+# is built again.
+stamp=$prefix/lib/mpfr-thread-safe
+if [ $want_mpfr = no ] || { [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/lib/libgmp.a" ] && [ -f "$stamp" ]; }; then
   echo "$prefix"
   exit 0
 fi
@@ -64,8 +67,15 @@ printf 'all install install-exec install-data check clean distclean uninstall in
 (cd "$gmp" && ./configure --host=$host --disable-shared --enable-static --prefix="$prefix" \
   CFLAGS=-O2 >"$cache/gmp.log" 2>&1 && make -j"$jobs" >>"$cache/gmp.log" 2>&1 &&
   make install >>"$cache/gmp.log" 2>&1) || { tail -n 30 "$cache/gmp.log" >&2; exit 1; }
-(cd "$mpfr" && ./configure --host=$host --disable-shared --enable-static --with-gmp="$prefix" \
-  --prefix="$prefix" CFLAGS=-O2 >"$cache/mpfr.log" 2>&1 && make -j"$jobs" >>"$cache/mpfr.log" 2>&1 &&
+# Thread-safe, as every native MPFR is: its flags, exponent range and
+# caches are then each thread's own. Cross-compiling, configure cannot run
+# its test of thread-local storage and would leave it out unless asked;
+# mingw-w64's GCC has it. The tests evaluate on many threads at once.
+(cd "$mpfr" && ./configure --host=$host --disable-shared --enable-static --enable-thread-safe \
+  --with-gmp="$prefix" --prefix="$prefix" CFLAGS=-O2 >"$cache/mpfr.log" 2>&1 &&
+  make -j"$jobs" >>"$cache/mpfr.log" 2>&1 &&
   make install >>"$cache/mpfr.log" 2>&1) || { tail -n 30 "$cache/mpfr.log" >&2; exit 1; }
+grep -q -- '-DMPFR_USE_THREAD_SAFE=1' "$mpfr/Makefile" || { echo "$0: MPFR was not built thread-safe" >&2; exit 1; }
+touch "$stamp"
 rm -rf "$src"
 echo "$prefix"

@@ -13,6 +13,7 @@
 #include "explain/hints.h"
 #include "program/explain_run.h"
 #include "program/stop_hint.h"
+#include "program/system.h"
 #include "program/take_back.h"
 #include "program/terminal.h"
 #include "text/line_buffer.h"
@@ -26,7 +27,9 @@ std::string StreamError(const char* stream, int err) {
 
 // The language of the locale's messages, as the C library chooses it
 // (LC_ALL, then LC_MESSAGES, then LANG, the first one set): Japanese for
-// ja and ja_*, English otherwise. Only the name is looked at.
+// ja and ja_*, English otherwise. Only the name is looked at. With none
+// set, the system's (program/system.h): on Windows the user's display
+// language.
 SectionLanguage LocaleLanguage() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(name);
@@ -35,7 +38,7 @@ SectionLanguage LocaleLanguage() {
     return locale == "ja" || locale.starts_with("ja_") || locale.starts_with("ja.") ? SectionLanguage::kJapanese
                                                                                     : SectionLanguage::kEnglish;
   }
-  return SectionLanguage::kEnglish;
+  return SystemMessageLanguage();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/help.h"
 #include "text/encoding.h"
 
 // The key that ends typed input, as the hints name it.
@@ -46,6 +47,12 @@ void ReportOnStandardError(const char* reason, size_t size);
 // The system's reason for errno `err` in the language of the locale's
 // messages, in `encoding`; false when there is none but the C library's.
 bool ReasonInLocale(int err, Encoding encoding, std::string& reason);
+
+// The language of the user's messages where no POSIX locale variable
+// names one (program/run.cc reads LC_ALL, LC_MESSAGES and LANG first): on
+// POSIX systems the C locale's, English; on Windows, where those variables
+// are rarely set, the user's display language (Japanese or English).
+SectionLanguage SystemMessageLanguage();
 
 // Whether file descriptor `fd` is a terminal (on Windows: a console).
 bool IsTerminal(int fd);

@@ -61,6 +61,8 @@ OutputPlace PlaceOf(int fd, Encoding) {
   return place;
 }
 
+SectionLanguage SystemMessageLanguage() { return SectionLanguage::kEnglish; }
+
 bool IsTerminal(int fd) { return isatty(fd) != 0; }
 
 }  // namespace teku

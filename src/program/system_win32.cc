@@ -15,10 +15,11 @@ namespace teku {
 namespace {
 
 // Ctrl-C or Ctrl-Break at the console ends the run at once, as the signal
-// does on a POSIX terminal: nothing more is evaluated and the gathered
-// output is not written. The handler runs on a thread of its own while a
-// ReadConsoleW of the main thread returns unfinished (terminal_win32.cc
-// waits for this to end the process); the status is Windows' own for it.
+// does on a POSIX terminal with no line editor: nothing more is evaluated
+// and the gathered output is not written; the status is Windows' own for
+// it. This is the handler of every run but a conversation typed at the
+// console, where terminal_win32.cc's comes first and makes Ctrl-C the
+// interrupt; Ctrl-Break and closing the console still end that one here.
 BOOL WINAPI OnConsoleControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -137,6 +138,13 @@ OutputPlace PlaceOf(int fd, Encoding encoding) {
       break;  // NUL and other devices
   }
   return place;
+}
+
+// The display language the user chose in Windows' settings (on a
+// Japanese Windows, Japanese unless changed).
+SectionLanguage SystemMessageLanguage() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? SectionLanguage::kJapanese
+                                                                    : SectionLanguage::kEnglish;
 }
 
 bool IsTerminal(int fd) {

@@ -1,11 +1,11 @@
 #include "program/take_back.h"
 
 #include <errno.h>
-#include <unistd.h>
 
 #include <new>
 
 #include "text/encoding.h"
+#include "text/stream.h"
 #include "text/texts.h"
 
 namespace teku {
@@ -20,10 +20,10 @@ std::string_view In(const Text& t, Encoding e) { return e == Encoding::kUtf8 ? t
 // A copy of the stack that cannot be had keeps nothing: the key then has
 // nothing to take back, and the run goes on as ever.
 void TakeBackLines::LineRead(RunState& run, std::string_view raw) {
-  Encoding e = LocaleEncoding();
+  Encoding e = run.out.encoding();
   if (editor_.TakeBackAsked()) {
     if (!saved_) {
-      Note(std::string(In("teku: 取り消す行がありません"_text, e)));
+      Note(std::string(In("teku: 取り消す行がありません"_text, e)), e);
       return;
     }
     run.stack.Clear();
@@ -40,7 +40,7 @@ void TakeBackLines::LineRead(RunState& run, std::string_view raw) {
     note += In(whole ? "」を取り消しました。スタックはその行の前に戻りました"_text
                      : "」を取り消しましたが、スタックを戻すメモリが足りません"_text,
                e);
-    Note(note);
+    Note(note, e);
     return;
   }
   if (raw.empty()) return;
@@ -58,7 +58,7 @@ void TakeBackLines::LineRead(RunState& run, std::string_view raw) {
   }
 }
 
-void TakeBackLines::Note(const std::string& line) const {
+void TakeBackLines::Note(const std::string& line, Encoding e) const {
   if (note_fd_ < 0) return;
   std::string_view rest = line;
   std::string with_end;
@@ -69,7 +69,7 @@ void TakeBackLines::Note(const std::string& line) const {
     return;
   }
   while (!rest.empty()) {
-    ssize_t n = write(note_fd_, rest.data(), rest.size());
+    long n = WriteSome(note_fd_, rest.data(), rest.size(), e);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     rest.remove_prefix(static_cast<size_t>(n));

@@ -12,6 +12,7 @@
 
 #include "engine/lines.h"
 #include "program/terminal.h"
+#include "text/encoding.h"
 #include "values/extended.h"
 #include "values/run_state.h"
 
@@ -29,7 +30,9 @@ class TakeBackLines final : public LineObserver {
   }
 
  private:
-  void Note(const std::string& line) const;
+  // The line, in the run's encoding `e`, on the note's descriptor (a
+  // console shows it as text).
+  void Note(const std::string& line, Encoding e) const;
 
   TerminalLines& editor_;
   int note_fd_;

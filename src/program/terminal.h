@@ -5,7 +5,8 @@
 // readline reads them plainly, as the terminal hands them over. On Windows
 // the lines typed at a console are read with ReadConsoleW
 // (terminal_win32.cc): the console's own line editing and history, word
-// completion on Tab, the text in UTF-16 whatever its code page.
+// completion on Tab, the text in UTF-16 whatever its code page, the same
+// prompt, Ctrl-C (a console control handler) and take-back key.
 //
 // What a twin for another system (program/terminal_<system>.cc) provides:
 // the class below with the same members (Next, TakeBackAsked, PutBack,

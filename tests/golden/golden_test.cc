@@ -164,12 +164,6 @@ TEST_P(Golden, Case) {
 #ifdef TEKU_GOLDEN_ARGUMENTS_AS_TEXT
   for (const std::string& a : c.args)
     if (!IsText(a)) GTEST_SKIP() << "an argument that is no text cannot be passed to a Windows program";
-  // The language of --help's last section follows the POSIX locale
-  // variables, which a Windows program under the wrapper does not get.
-  if (!c.args.empty() && c.args[0] == "--help")
-    for (const std::string& e : c.env)
-      if (e.find("=ja") != std::string::npos)
-        GTEST_SKIP() << "the language of --help's section comes from locale variables Windows does not pass";
 #endif
   testing::Process r = RunCase(c);
   EXPECT_EQ(r.out, c.expected_out) << c.file << ": " << c.name;

@@ -26,6 +26,18 @@ wait_for() {
   done
   return 1
 }
+# The screen holds \$2 lines that are the text (grep -x), within 30 s.
+wait_for_lines() {
+  i=0
+  while [ $i -lt 150 ]; do
+    [ "$(t capture-pane -t pane -p | grep -cxF -- "$1")" -ge "$2" ] && return 0
+    sleep 0.2
+    i=$((i + 1))
+  done
+  return 1
+}
+# (capture-pane drops the spaces that end a line: a prompt is looked for
+# without its last.)
 # A pane running the command line; the terminal's own suspend key is off,
 # as a Windows console has none, so that Ctrl-Z reaches the console.
 start() {
@@ -76,16 +88,76 @@ keys Enter
 wait_for "EXIT=0" || fail "Ctrl-Z Enter did not end the input"
 t capture-pane -t pane -p | grep -qx '                 7' || fail "Ctrl-Z Enter: no 7 written"
 
-# Ctrl-C ends the run at once, with Windows' status for it
-# (STATUS_CONTROL_C_EXIT, 0xC000013A, of which wine passes the low byte);
-# the value is not written.
+# Ctrl-C while typing drops the line being typed, and a new prompt
+# begins; the conversation goes on.
 start "wine '$exe'"
-wait_for "teku: 計算する" || fail "no start line (Ctrl-C)"
-keys '3と4をたす' Enter
-sleep 0.5
+wait_for "teku>" || fail "no prompt"
+keys '3と4'
+wait_for "teku> 3と4" || fail "Ctrl-C while typing: the text typed is not shown"
 keys C-c
-wait_for "EXIT=58" || fail "Ctrl-C did not end the run with STATUS_CONTROL_C_EXIT"
-if t capture-pane -t pane -p | grep -qx '                 7'; then fail "Ctrl-C: the value was written"; fi
+keys '5 表示' Enter
+wait_for "                 5" || fail "Ctrl-C while typing: the next line was not evaluated"
+keys '終わり' Enter
+wait_for "EXIT=0" || fail "Ctrl-C while typing: no end"
+[ "$(t capture-pane -t pane -p | grep -cx '                 5')" = 2 ] || fail "Ctrl-C while typing: 5 not shown by 表示 and at the end"
+if t capture-pane -t pane -p | grep -qx '                 4'; then fail "Ctrl-C while typing: the dropped line was evaluated"; fi
+
+# Ctrl-C while a line is evaluated (a combination of 2147483647 things
+# takes half a minute) stops it with the limit report; the conversation
+# goes on, the prompt says that the evaluation has stopped, and Ctrl-_
+# takes the line back: the stack as before it, and the line typed again,
+# to be mended (here wiped, its 15 characters, and another typed).
+start "wine '$exe'"
+wait_for "teku>" || fail "no prompt (Ctrl-C while evaluating)"
+keys '2147483647複写組合せ' Enter
+sleep 1
+keys C-c
+wait_for "計算の上限に達しました" || fail "Ctrl-C did not stop the evaluation"
+wait_for "teku（止まっています。Ctrl-_ で取り消し）>" || fail "the prompt does not say that the evaluation stopped"
+keys C-_
+wait_for "teku: 「2147483647複写組合せ」を取り消しました。スタックはその行の前に戻りました" ||
+  fail "Ctrl-_ did not take back the stopped line"
+wait_for_lines "teku> 2147483647複写組合せ" 2 || fail "the line taken back is not in the editor"
+i=0
+while [ $i -lt 15 ]; do keys BSpace; i=$((i + 1)); done
+keys '8 表示' Enter
+wait_for "                 8" || fail "the line after the take-back was not evaluated"
+keys '終わり' Enter
+wait_for "EXIT=0" || fail "Ctrl-C while evaluating: no end"
+[ "$(t capture-pane -t pane -p | grep -cx '                 8')" = 2 ] || fail "after the take-back: 8 not shown by 表示 and at the end"
+
+# The take-back key after スタックが空です: the stack and the stop flag as
+# before the line, the line mended; a line that changed nothing taken back;
+# then nothing more to take back.
+start "wine '$exe'"
+wait_for "teku>" || fail "no prompt (take-back)"
+keys '3' Enter 'かける4' Enter
+wait_for "スタックが空です" || fail "take-back: no report"
+wait_for "teku（止まっています。Ctrl-_ で取り消し）>" || fail "take-back: no stop prompt"
+keys C-_
+wait_for "teku: 「かける4」を取り消しました。スタックはその行の前に戻りました" || fail "Ctrl-_ did not take back かける4"
+wait_for_lines "teku> かける4" 2 || fail "かける4 is not in the editor again"
+keys BSpace BSpace BSpace BSpace '4かける' Enter
+keys '表示' Enter
+wait_for "                12" || fail "the mended line was not evaluated"
+keys C-_
+wait_for "「表示」を取り消しました" || fail "Ctrl-_ did not take back 表示"
+wait_for_lines "teku> 表示" 2 || fail "表示 is not in the editor again"
+keys BSpace BSpace C-_
+wait_for "teku: 取り消す行がありません" || fail "a second Ctrl-_ found a line to take back"
+keys '終わり' Enter
+wait_for "EXIT=0" || fail "take-back: no end"
+[ "$(t capture-pane -t pane -p | grep -cx '                12')" = 2 ] || fail "take-back: 12 not shown by 表示 and at the end"
+
+# A run that reads no typed lines keeps Windows' own Ctrl-C: here a pipe
+# at a console, in a long evaluation, ends at once with Windows' status for
+# it (STATUS_CONTROL_C_EXIT, 0xC000013A, of which wine passes the low
+# byte); the value of the line before is not written.
+start "printf '3と4をたす\\n2147483647複写組合せ\\n' | wine '$exe'"
+sleep 3
+keys C-c
+wait_for "EXIT=58" || fail "Ctrl-C did not end a piped run with STATUS_CONTROL_C_EXIT"
+if t capture-pane -t pane -p | grep -qx '                 7'; then fail "Ctrl-C (pipe): the value was written"; fi
 
 # The console's code page stands for the locale: an argument typed at a
 # console on code page 932 is Shift-JIS, and a character CP932 lacks is the

@@ -17,9 +17,16 @@ and one in UTF-8 what a user at a UTF-8 terminal passes. On Windows those
 users sit at consoles on code page 932 and 65001, and the argument comes
 in that code page's encoding: so a run with such an argument is made with
 the code page of the argument's encoding, and only an argument in ASCII
-leaves the choice to the locale. The language of the messages (that of
---help's section) is the test's locale's all the same, passed on in
-LC_MESSAGES.
+leaves the choice to the locale.
+
+teku.exe itself reads the POSIX locale variables for one thing, the
+language of --help's last section. Wine hands its own Unix environment to
+the program, so those the test gives would be the locale wine's code page
+comes from: when they differ from that one, the program is started through
+with_locale.exe (built beside TEKU.EXE), which gives it the test's
+variables as they are. Wine's own language of messages, which teku.exe
+asks Windows for when the program sees none of those variables, is the
+test's too (LC_MESSAGES), not that of the code page's locale.
 """
 import os
 import sys
@@ -71,11 +78,16 @@ def main():
     else:
         sjis = not valid_utf8(first)
     env["LANG"] = "ja_JP.UTF-8" if sjis else "C.UTF-8"
-    # The language of the messages stays the test's: LANG above is only for
+    # Wine's language of messages stays the test's: LANG above is only for
     # the code page.
     env["LC_MESSAGES"] = messages_locale(os.environ)
     env.setdefault("WINEDEBUG", "-all")
     args = [as_text(a).encode("utf-8") for a in sys.argv[1:]]
+    given = sorted((k, v) for k, v in os.environ.items() if k == "LANG" or k.startswith("LC_"))
+    launcher = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "with_locale.exe")
+    if given != [("LANG", env["LANG"])] and os.path.exists(launcher):
+        named = [("%s=%s" % kv).encode("utf-8") for kv in given]
+        args = [launcher.encode()] + named + [b"--"] + args
     wine = os.environ.get("TEKU_WINE", "wine")
     os.execvpe(wine, [wine.encode()] + args, env)
 
