@@ -236,8 +236,9 @@ constexpr u128 TableFraction(const Limbs<kTableWords>& t) {
 // ln(1 + z) = z - z (z r2), r_k = 1/k - z r_(k+1) for k = 8 .. 2 from
 // r_9 = 1/9: the series to z^9/9, whose rest lies in (-z^10/10, 0),
 // z^10/10 < 2^-133 (1/32 ulp). Every r_k lies in (0, 1/2]. A table entry
-// cut to 128 bits lies in (-1, 2^-641] ulps of its value; a truncated
-// product (MulFraction) in (-1, 0]. So r_9 is within (-1, 0], and each
+// cut to 128 bits lies within (-1, 0] ulps of its value (but for the
+// table's own rounding, 2^-641, left out below); a truncated product
+// (MulFraction) within (-1, 0]. So r_9 is within (-1, 0], and each
 // r_k = 1/k - trunc(z r_(k+1)) within (-1, 0] + [0, 1) - z (error of
 // r_(k+1)): (-1.001, 1.001) ulps. Then trunc(z r2) lies within (-1.001,
 // 0.001) of z r2, trunc(z trunc(z r2)) within (-1.001, 0.001) of z^2 r2,
