@@ -136,7 +136,12 @@ bool BoundHolds(Fn f, Extended x, double* ratio) {
     ExactScaled(f, x, v.n, N, want);
     err = v.err;
   } else {
-    kernel::LnValue<N> v = kernel::LnFixed<N>(x);
+    // The fast phase's own form of the logarithm, as the kernel uses it.
+    kernel::LnValue<N> v;
+    if constexpr (N == kernel::kFastWords)
+      v = kernel::LnFast(x);
+    else
+      v = kernel::LnFixed<N>(x);
     bool negative;
     kernel::Limbs<N> mag = kernel::Magnitude(v.v, &negative);
     ToMpz(mag, negative, got);
@@ -174,7 +179,7 @@ bool FastDecides(Fn f, Extended x) {
     return kernel::RoundsUnambiguously(false, 64 + v.n, v.m, v.err, &r);
   }
   if (!(x > 0) || !isfinite(x) || x == 1) return true;
-  kernel::LnValue<N> v = kernel::LnFixed<N>(x);
+  kernel::LnValue<N> v = kernel::LnFast(x);
   bool negative;
   kernel::Limbs<N> mag = kernel::Magnitude(v.v, &negative);
   uint64_t err = v.err;

@@ -46,12 +46,17 @@ bool ExpPhase(Extended x, bool last, Extended* result) {
   return kernel::RoundsUnambiguously(false, 64 + v.n, v.m, v.err, result);
 }
 
-// ln x in N words, x finite, positive and not 1; scaled by 1 / ln 10 when
+// ln x in N words (LnFast for the fast phase, LnFixed for the others), x
+// finite, positive and not 1; scaled by 1 / ln 10 when
 // `decimal` (a product with a table entry within 1 ulp and one truncation:
 // err 0.44 + |ln x| + 1 ulps more).
 template <int N>
 bool LnPhase(Extended x, bool decimal, bool last, Extended* result) {
-  kernel::LnValue<N> v = kernel::LnFixed<N>(x);
+  kernel::LnValue<N> v;
+  if constexpr (N == kernel::kFastWords)
+    v = kernel::LnFast(x);
+  else
+    v = kernel::LnFixed<N>(x);
   bool negative;
   Limbs<N> mag = kernel::Magnitude(v.v, &negative);
   uint64_t err = v.err;
@@ -59,7 +64,9 @@ bool LnPhase(Extended x, bool decimal, bool last, Extended* result) {
     err += mag.w[0] + 2;
     mag = kernel::MulFixed(mag, kernel::Table<N>(kernel::kInverseLn10));
   }
-  if (kernel::RoundsUnambiguously(negative, 64, mag, err, result)) return true;
+  if (kernel::RoundsClearly(negative, 64, mag, err, result) ||
+      kernel::RoundsUnambiguously(negative, 64, mag, err, result))
+    return true;
   if (!last) return false;
   TEKU_KERNEL_PHASE(decimal ? Counted::kLog10 : Counted::kLn, kernel::kUnproved);
   *result = kernel::RoundToExtended(negative, 64, mag);

@@ -197,6 +197,93 @@ constexpr LnValue<N> LnOfFixed(const Limbs<N>& y, int64_t e, bool y_exact, uint6
   return {v, err};
 }
 
+// The reduction factors of LnOfFixed as integers, c1 2^9 and c2 2^22, by
+// the fraction bits that choose them, so that no division is made at run
+// time.
+struct LnFactors {
+  uint16_t c1[128];
+  uint32_t c2[128];
+};
+inline constexpr LnFactors kLnFactors = [] {
+  LnFactors t{};
+  for (uint64_t i = 0; i < 128; ++i) {
+    t.c1[i] = static_cast<uint16_t>(((uint64_t{1} << 16) + 128 + i - 1) / (128 + i));
+    const uint64_t d = (uint64_t{1} << 13) + i;
+    t.c2[i] = static_cast<uint32_t>(((uint64_t{1} << 35) + d - 1) / d);
+  }
+  return t;
+}();
+
+// The fraction words of a table entry below 1 as one 128-bit fraction
+// (truncated: 1 ulp, as Table).
+constexpr u128 TableFraction(const Limbs<kTableWords>& t) {
+  return (static_cast<u128>(t.w[1]) << 64) | t.w[2];
+}
+
+// ln x for a finite x > 0 (x = 1 included: 0 exactly) at the fast phase's
+// width, as LnFixed<kFastWords> (the same reduction and tables) with the
+// fractions in 128-bit integers: the products of the reduction in one
+// multiplication each, those of the series in 64-bit halves
+// (MulFraction), the factors from kLnFactors. Within 3 + |e| ulps of
+// 2^-128, one ulp tighter than LnFixed: the errors are followed with their
+// signs.
+//
+// y c1 2^72 = m C1 (m the 64-bit significand, C1 = c1 2^9 <= 512) and
+// y c1 c2 2^94 = m C1 C2 (C2 = c2 2^22 <= 2^22) below 2^95, exact; z =
+// y c1 c2 - 1 < 2^-12.997 (the largest of (2^13 + i2 + 1) c2 / 2^13 - 1
+// over the 128 c2, y c1 being below (2^13 + i2 + 1) / 2^13), exact in 128
+// bits.
+// ln(1 + z) = z - z (z r2), r_k = 1/k - z r_(k+1) for k = 8 .. 2 from
+// r_9 = 1/9: the series to z^9/9, whose rest lies in (-z^10/10, 0),
+// z^10/10 < 2^-133 (1/32 ulp). Every r_k lies in (0, 1/2]. A table entry
+// cut to 128 bits lies within (-1, 0] ulps of its value (but for the
+// table's own rounding, 2^-641, left out below); a truncated product
+// (MulFraction) within (-1, 0]. So r_9 is within (-1, 0], and each
+// r_k = 1/k - trunc(z r_(k+1)) within (-1, 0] + [0, 1) - z (error of
+// r_(k+1)): (-1.001, 1.001) ulps. Then trunc(z r2) lies within (-1.001,
+// 0.001) of z r2, trunc(z trunc(z r2)) within (-1.001, 0.001) of z^2 r2,
+// and z minus it within (-0.001, 1.001) of the nine terms: (-0.001, 1.04)
+// of ln(1 + z). Adding -ln c1 < 0.69 and -ln c2 < 0.016, each within (-1,
+// 0]: the fraction sum stays below 1 and within (-2.002, 1.04) ulps of its
+// value. e ln 2 with ln 2 within (-1, 0] adds |e| ulps on one side:
+// |error| < 2.01 + |e| <= 3 + |e|.
+constexpr LnValue<kFastWords> LnFast(Extended x) {
+  const int field = ExponentField(x);
+  uint64_t m = SignificandOf(x);
+  int64_t e;
+  if (field == 0) {  // subnormal: normalize
+    int lz = __builtin_clzll(m);
+    m <<= lz;
+    e = -16382 - lz;
+  } else {
+    e = field - 16383;
+  }
+  const int i1 = static_cast<int>((m >> 56) & 127);
+  const u128 p1 = static_cast<u128>(m) * kLnFactors.c1[i1];        // y c1 2^72
+  const int i2 = static_cast<int>(p1 >> 59) - (1 << 13);            // y c1 - 1 < 2^-6: below 128
+  const u128 p2 = p1 * kLnFactors.c2[i2];                          // y c1 c2 2^94
+  const u128 z = (p2 - (u128{1} << 94)) << 34;                     // z 2^128
+  constexpr int kTerms = 9;
+  u128 r = TableFraction(kInverse[kTerms]);
+  for (int k = kTerms - 1; k >= 2; --k) r = TableFraction(kInverse[k]) - MulFraction(z, r);
+  u128 s = z - MulFraction(z, MulFraction(z, r));
+  s += TableFraction(kMinusLnC1[i1]) + TableFraction(kMinusLnC2[i2]);
+  Limbs<kFastWords> v{};
+  v.w[1] = static_cast<uint64_t>(s >> 64);
+  v.w[2] = static_cast<uint64_t>(s);
+  uint64_t err = 3;
+  if (e != 0) {
+    uint64_t mag = static_cast<uint64_t>(e < 0 ? -e : e);
+    Limbs<kFastWords> el = MulFixedByWord(Table<kFastWords>(kLn2), mag);
+    if (e < 0)
+      SubFrom(v, el);
+    else
+      AddTo(v, el);
+    err += mag;
+  }
+  return {v, err};
+}
+
 // |v| of a two's complement value, with its sign.
 template <int N>
 constexpr Limbs<N> Magnitude(Limbs<N> v, bool* negative) {

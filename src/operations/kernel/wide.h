@@ -200,6 +200,19 @@ constexpr Limbs<N> MulFixed(const Limbs<N>& a, const Limbs<N>& b) {
   return r;
 }
 
+// floor(a b / 2^128) for two fractions of 128 bits (value = a / 2^128):
+// their product truncated to 128 bits, error in [0, 1) ulp. The four
+// partial products of 64-bit halves, the lowest one only for its carry.
+constexpr u128 MulFraction(u128 a, u128 b) {
+  const uint64_t ah = static_cast<uint64_t>(a >> 64), al = static_cast<uint64_t>(a);
+  const uint64_t bh = static_cast<uint64_t>(b >> 64), bl = static_cast<uint64_t>(b);
+  // ah bl + floor(al bl / 2^64) < 2^128; adding al bh may carry once.
+  const u128 m1 = static_cast<u128>(ah) * bl + ((static_cast<u128>(al) * bl) >> 64);
+  const u128 m = m1 + static_cast<u128>(al) * bh;
+  const u128 carry = m < m1 ? u128{1} << 64 : 0;
+  return static_cast<u128>(ah) * bh + (m >> 64) + carry;
+}
+
 // a times the word m as a fixed-point integer (value * m), exact but for
 // the integer word's overflow, which the caller excludes.
 template <int N>
@@ -345,6 +358,65 @@ constexpr bool RoundsUnambiguously(bool negative, int64_t exponent, const Limbs<
   Extended up = RoundToExtended(negative, exponent + 64, hi);
   if (SignExponentOf(down) != SignExponentOf(up) || SignificandOf(down) != SignificandOf(up)) return false;
   *result = up;
+  return true;
+}
+
+// Ziv's test as RoundsUnambiguously (err_shift 0) decides it, in its
+// common case and in a few word operations: true, with *result, only
+// where RoundsUnambiguously is true with the same result; false says
+// nothing (ask RoundsUnambiguously).
+//
+// The 128 bits from a's leading one are K (64 bits, the top one set) and
+// F (the next 64), in units u of F's last bit; a's bits below them, if
+// any, are t < 1 unit, and err ulps are at most E - 1 units then (E =
+// ceil(err / 2^s) + 1, s the bits below F), E units exactly when F runs
+// past a's end (E = err 2^s', s' the bits past it); E < 2^61 here. So
+// v - err and v + err lie within (K 2^64 + F - E, K 2^64 + F + E) units.
+// K 2^64 and (K + 1) 2^64 are neighbouring Extended values (K + 1 = 2^64
+// the power of two above) and (K + 1/2) 2^64 their midpoint; the nearest
+// other midpoints lie 2^62 units or more below K 2^64 (2^62 when K 2^64 is
+// a power of two, the spacing halving below it) and 2^63 or more above
+// (K + 1) 2^64. So when F + E < 2^63 everything in the interval rounds to
+// K, and when F - E > 2^63 to K + 1. The leading bit at position z from
+// the top weighs 2^(exponent - z - 1), as in RoundToExtended; only a
+// normal result is answered here.
+template <int N>
+constexpr bool RoundsClearly(bool negative, int64_t exponent, const Limbs<N>& a, uint64_t err,
+                             Extended* result) {
+  static_assert(N >= 2);
+  if (err >= (uint64_t{1} << 20)) return false;
+  int i = 0;
+  while (i < N && a.w[i] == 0) ++i;
+  if (i > N - 2) return false;
+  const int lz = __builtin_clzll(a.w[i]);
+  auto word = [&a](int j) { return j < N ? a.w[j] : uint64_t{0}; };
+  const uint64_t k = lz == 0 ? a.w[i] : (a.w[i] << lz) | (a.w[i + 1] >> (64 - lz));
+  const uint64_t f = lz == 0 ? a.w[i + 1] : (a.w[i + 1] << lz) | (word(i + 2) >> (64 - lz));
+  // Bits of a below F: 64 (N - i - 2) - lz; negative when F runs past a's end.
+  const int below = 64 * (N - i - 2) - lz;
+  uint64_t e;
+  if (below > 0)
+    e = (below >= 64 ? 1 : (err >> below) + 1) + 1;
+  else if (-below <= 40)
+    e = err << -below;
+  else
+    return false;
+  constexpr uint64_t kHalf = uint64_t{1} << 63;
+  uint64_t q;
+  if (f < kHalf - e) {
+    q = k;
+  } else if (f > kHalf + e) {
+    q = k + 1;
+  } else {
+    return false;
+  }
+  int64_t ex = exponent - (64 * i + lz) - 1;
+  if (q == 0) {  // K + 1 = 2^64
+    q = kIntegerBit;
+    ++ex;
+  }
+  if (ex < -16382 || ex > 16383) return false;
+  *result = FromBits(static_cast<uint16_t>((negative ? 0x8000 : 0) | (ex + 16383)), q);
   return true;
 }
 

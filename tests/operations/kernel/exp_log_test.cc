@@ -155,5 +155,40 @@ TEST(KernelExpLog, PhasesAgree) {
   }
 }
 
+// The fast phase's logarithm (LnFast, its own 128-bit arithmetic) within
+// its stated bound of the last phase's value (LnFixed at 512 bits, within
+// 2^-500 of the exact one, here rounded to 128 bits: 1/2 ulp more, which
+// the integer bound absorbs, LnFast's error being below 2.01 + |e|):
+// every binade, subnormals, both sides of 1 and the ends of the
+// reductions' intervals.
+TEST(KernelExpLog, FastLogarithmWithinItsBound) {
+  constexpr int kFast = kernel::kFastWords, kLast = kernel::kLastWords;
+  judge::Draw d(2027);
+  std::vector<Extended> xs;
+  for (int e = -16445; e <= 16383; e += 97) xs.push_back(d.InBinade(e));
+  for (int i = 0; i < 3000; ++i) {
+    xs.push_back(d.Near(1.0, 12));
+    xs.push_back(1 + d.Signed(d.InBinade(-static_cast<int>(d.Bits() % 64) - 1)));
+    Extended y = d.Near(1 + Extended(static_cast<int64_t>(d.Bits() % 129)) / 128, 10);
+    xs.push_back(y * PowerOfTwo(static_cast<int>(d.Bits() % 40) - 20));
+    // The second reduction's interval ends: y c1 near 1 + j / 2^13.
+    xs.push_back(d.Near(1 + Extended(static_cast<int64_t>(d.Bits() % 128)) / 8192, 10));
+    xs.push_back(d.Uniform(0, 100));
+  }
+  for (Extended x : xs) {
+    if (!(x > 0) || x == 1) continue;
+    kernel::LnValue<kFast> a = kernel::LnFast(x);
+    kernel::LnValue<kLast> b = kernel::LnFixed<kLast>(x);
+    kernel::Limbs<kFast> b3 = kernel::Resize<kFast>(b.v);
+    if (b.v.w[kFast] >> 63) kernel::AddSmall(b3, 1);  // to nearest
+    kernel::Limbs<kFast> diff = a.v;
+    kernel::SubFrom(diff, b3);
+    bool negative;
+    diff = kernel::Magnitude(diff, &negative);
+    EXPECT_TRUE(diff.w[0] == 0 && diff.w[1] == 0 && diff.w[2] <= a.err)
+        << Hex(x) << ": " << (negative ? "-" : "") << diff.w[2] << " ulps, bound " << a.err;
+  }
+}
+
 }  // namespace
 }  // namespace teku
