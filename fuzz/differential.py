@@ -1135,7 +1135,10 @@ def compare(args, seed, tables, scratch):
                 if not same:
                     differences += 1
                     if args.keep_going:
-                        print(f"  difference in case {index}", flush=True)
+                        _, da, db = diff
+                        print(f"  difference in case {index}: status {da[0]} / {db[0]}, "
+                              f"stdout {len(da[1])} / {len(db[1])} bytes, stderr {da[2][:120]!r} / {db[2][:120]!r}",
+                              flush=True)
                     if found is None or diff[0]["index"] < found[0]["index"]:
                         found = diff
                     if not args.keep_going:
