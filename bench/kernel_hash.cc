@@ -471,6 +471,7 @@ uint64_t Run(const Function& f, uint64_t count, uint64_t seed, uint64_t* differe
   Stream s(seed + f.seed);
   Hash hash;
   *differences = 0;
+  [[maybe_unused]] bool flip = false;
   for (uint64_t i = 0; i < count; ++i) {
     Extended x = 0, y = 0, got;
     std::string text;
@@ -496,9 +497,13 @@ uint64_t Run(const Function& f, uint64_t count, uint64_t seed, uint64_t* differe
     else
       got = f.unary ? f.unary(x) : f.binary(x, y);
 #if KERNEL_HASH_FLIP
-    // A fault on purpose: one result in 65536 one unit in the last place off.
-    if ((i & 0xFFFF) == 0x3039 && isfinite(got) && ExponentField(got) != 0)
+    // A fault on purpose: in every 65536 arguments, the first normal result
+    // from the 12345th on one unit in the last place off.
+    if ((i & 0xFFFF) == 0x3039) flip = true;
+    if (flip && isfinite(got) && ExponentField(got) != 0) {
       got = FromBits(SignExponentOf(got), SignificandOf(got) ^ 1);
+      flip = false;
+    }
 #endif
     hash.Add(got);
 #if KERNEL_HASH_CHECK

@@ -81,14 +81,16 @@ else
 fi
 for p in $pids; do wait "$p" || status=1; done
 cat "$out/hashes_x87.txt" "$out/hashes_soft.txt"
-sed 's/  differences.*//' "$out/hashes_x87.txt" > "$out/expected.txt"
+# The hashes alone (not the differences from MPFR, said above).
+hashes() { grep ' hash ' "$out/hashes_$1.txt" | sed 's/  differences.*//' > "$out/hashes_$1.plain" || true; }
+hashes x87
 for p in $platforms; do
   [ "$p" = x87 ] && continue
-  sed 's/  differences.*//' "$out/hashes_$p.txt" > "$out/hashes_$p.plain"
-  if cmp -s "$out/expected.txt" "$out/hashes_$p.plain"; then
+  hashes "$p"
+  if cmp -s "$out/hashes_x87.plain" "$out/hashes_$p.plain"; then
     echo "$p: the same hashes as x87"
   else
-    echo "$p: HASHES DIFFER"; diff "$out/expected.txt" "$out/hashes_$p.plain" || true; status=1
+    echo "$p: HASHES DIFFER"; diff "$out/hashes_x87.plain" "$out/hashes_$p.plain" || true; status=1
   fi
 done
 exit $status
