@@ -2,7 +2,8 @@
 // for each function a stream drawn from every binade of its domain and from
 // the places hard for it (near multiples of pi/2 and pi/256, of ln 2/4096,
 // near 1, powers of ten, tiny, subnormal, huge, near overflow; decimal
-// texts of any length and the exact midpoints between neighbours), made
+// texts of any length and the exact midpoints between neighbours; stacks
+// for the exact mean whose values cancel and lie over the whole range), made
 // with integers and Extended's own arithmetic alone, and a hash of the
 // results. Built for another processor (aarch64 under qemu, wasm in node),
 // its hashes must be those of the x87 and soft builds here; built with
@@ -22,9 +23,11 @@
 #include <vector>
 
 #include "operations/kernel/decimal.h"
+#include "operations/kernel/exact_sum.h"
 #include "operations/kernel/kernel.h"
 #include "operations/kernel/trig_fixed.h"
 #include "values/extended.h"
+#include "values/value_stack.h"
 
 #if KERNEL_HASH_CHECK
 #include <gmp.h>
@@ -104,7 +107,7 @@ class Stream {
 // The kinds of argument (each function draws from one).
 enum class Kind {
   kTrig, kAtan, kAsinAcos, kArcsecArccsc,  // as bench/trig_hash.sh drew them
-  kExp, kLog, kHyperbolic, kPow, kRoot, kLogBase, kBinomial, kDecimal,
+  kExp, kLog, kHyperbolic, kPow, kRoot, kLogBase, kBinomial, kDecimal, kMean,
 };
 
 // The trigonometric functions' arguments (kinds 0..3 of the old trig_hash).
@@ -347,7 +350,55 @@ std::string DecimalText(Stream& s) {
   return text + digits + (e < 0 ? "E-" : "E+") + std::to_string(static_cast<long long>(e < 0 ? -e : e));
 }
 
+// A stack for the exact mean and its divisor: 1 to 64 values (every 100th
+// stack up to 3000) of any magnitude, many near the largest and among the
+// subnormals, signs mixed, a fifth of them followed by their negatives;
+// the divisor the count or any 64-bit number.
+uint64_t MeanStack(Stream& s, uint64_t i, ValueStack* stack) {
+  const uint64_t size = 1 + s.Bits() % (i % 100 == 0 ? 3000 : 64);
+  for (uint64_t j = 0; j < size; ++j) {
+    Extended v;
+    switch (s.Bits() % 4) {
+      case 0: v = s.Signed(s.InBinade(-16445, 16383)); break;
+      case 1: v = s.Signed(s.InBinade(16380, 16383)); break;
+      case 2: v = s.Signed(s.InBinade(-16445, -16300)); break;
+      default: v = s.Signed(s.InBinade(-64, 64)); break;
+    }
+    stack->Push(v);
+    if (s.Bits() % 5 == 0) stack->Push(-v);
+  }
+  uint64_t divisor = s.Bits() % 3 == 0 ? s.Bits() >> (s.Bits() % 64) : stack->size();
+  return divisor == 0 ? 1 : divisor;
+}
+
 #if KERNEL_HASH_CHECK
+// The exact mean's judge: the sum at the exact sum's width (exact), one
+// division rounded to 64 bits, then into Extended's range.
+Extended MeanByMpfr(const ValueStack& values, uint64_t divisor) {
+  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t sum, v, d, r;
+  mpfr_init2(sum, kernel::kExactSumBits);
+  mpfr_inits2(kExtendedPrecision, v, d, r, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_zero(sum, 1);
+  for (size_t i = 0; i < values.size(); ++i) {
+    SetMpfr(v, values.At(i));
+    mpfr_add(sum, sum, v, MPFR_RNDN);
+  }
+  mpfr_set_uj_2exp(d, divisor, 0, MPFR_RNDN);
+  int t = mpfr_div(r, sum, d, MPFR_RNDN);
+  mpfr_set_emin(kExtendedEmin);
+  mpfr_set_emax(kExtendedEmax);
+  t = mpfr_check_range(r, t, MPFR_RNDN);
+  mpfr_subnormalize(r, t, MPFR_RNDN);
+  const Extended result = GetMpfr(r);
+  mpfr_clears(sum, v, d, r, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_emin(emin);
+  mpfr_set_emax(emax);
+  return result;
+}
+
 // The decimal conversion's judge: the whole text converted by MPFR at 64
 // bits in Extended's range, subnormals rounded once.
 Extended DecimalByMpfr(const std::string& text) {
@@ -453,6 +504,7 @@ const Function kFunctions[] = {
     {"logbase", Kind::kLogBase, nullptr, KernelLogBase, 27},
     {"binomial", Kind::kBinomial, nullptr, KernelBinomial, 28},
     {"decimal", Kind::kDecimal, nullptr, nullptr, 29},
+    {"mean", Kind::kMean, nullptr, nullptr, 30},
 };
 
 struct Hash {
@@ -475,6 +527,8 @@ uint64_t Run(const Function& f, uint64_t count, uint64_t seed, uint64_t* differe
   for (uint64_t i = 0; i < count; ++i) {
     Extended x = 0, y = 0, got;
     std::string text;
+    ValueStack stack;
+    uint64_t divisor = 0;
     switch (f.kind) {
       case Kind::kTrig: case Kind::kAtan: case Kind::kAsinAcos: case Kind::kArcsecArccsc:
         x = TrigArgument(s, f.kind);
@@ -491,9 +545,12 @@ uint64_t Run(const Function& f, uint64_t count, uint64_t seed, uint64_t* differe
         break;
       }
       case Kind::kDecimal: text = DecimalText(s); break;
+      case Kind::kMean: divisor = MeanStack(s, i, &stack); break;
     }
     if (f.kind == Kind::kDecimal)
       got = KernelParseDecimal(text);
+    else if (f.kind == Kind::kMean)
+      got = KernelExactMean(stack, divisor);
     else
       got = f.unary ? f.unary(x) : f.binary(x, y);
 #if KERNEL_HASH_FLIP
@@ -510,6 +567,8 @@ uint64_t Run(const Function& f, uint64_t count, uint64_t seed, uint64_t* differe
     Extended want;
     if (f.kind == Kind::kDecimal)
       want = DecimalByMpfr(text);
+    else if (f.kind == Kind::kMean)
+      want = MeanByMpfr(stack, divisor);
     else if (f.kind == Kind::kBinomial)
       want = BinomialByMpfr(ToInt64(x), ToInt64(y));
     else
@@ -518,6 +577,10 @@ uint64_t Run(const Function& f, uint64_t count, uint64_t seed, uint64_t* differe
       if (f.kind == Kind::kDecimal)
         std::printf("DIFFERENCE decimal(%.60s... %zu characters): kernel %s, MPFR %s\n", text.c_str(), text.size(),
                     judge::Hex(got).c_str(), judge::Hex(want).c_str());
+      else if (f.kind == Kind::kMean)
+        std::printf("DIFFERENCE mean of %zu values / %" PRIu64 " (the top %s): kernel %s, MPFR %s\n",
+                    stack.size(), divisor, judge::Hex(stack.At(0)).c_str(), judge::Hex(got).c_str(),
+                    judge::Hex(want).c_str());
       else
         std::printf("DIFFERENCE %s(%s%s%s): kernel %s, MPFR %s\n", f.name, judge::Hex(x).c_str(),
                     f.unary ? "" : ", ", f.unary ? "" : judge::Hex(y).c_str(), judge::Hex(got).c_str(),

@@ -9,7 +9,7 @@
 # COUNT (arguments per function) defaults to 1000000; the functions to all
 # of them (sin cos tan sec csc cot atan asin acos arcsec arccsc exp ln log10
 # pow sinh cosh tanh coth sech csch asinh acosh atanh asech acsch acoth root
-# logbase binomial decimal). The four builds run side by side, one process
+# logbase binomial decimal mean). The four builds run side by side, one process
 # each, or one after the other with KERNEL_HASH_SERIAL=1. A build whose tools are missing (aarch64-linux-gnu-g++ and
 # qemu-aarch64, em++ and node) is left out and said so. Exit status 0 when
 # every result agrees with MPFR and every hash with the x87 build's.
@@ -32,7 +32,8 @@ mkdir -p "$out"
 for soft in 0 1; do "$root/bench/config_header.sh" "$out/config-$soft" "$soft"; done
 k=$root/src/operations/kernel
 sources="$root/bench/kernel_hash.cc $k/trig.cc $k/atan.cc $k/exp_log.cc $k/pow.cc $k/hyperbolic.cc
-  $k/inverse_hyperbolic.cc $k/binomial.cc $k/decimal.cc"
+  $k/inverse_hyperbolic.cc $k/binomial.cc $k/decimal.cc $k/exact_sum.cc $root/src/values/value_stack.cc
+  $root/src/values/slab_heap.cc"
 flags="-std=c++20 -O2 -Wall -Wextra -ffp-contract=off -fno-fast-math -I$root/src -I$root/tests"
 flip_flag() { if [ "$fault" = "$1" ]; then echo "$fault_flags"; fi; }
 status=0
