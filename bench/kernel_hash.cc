@@ -110,7 +110,7 @@ enum class Kind {
   kExp, kLog, kHyperbolic, kPow, kRoot, kLogBase, kBinomial, kDecimal, kMean,
 };
 
-// The trigonometric functions' arguments (kinds 0..3 of the old trig_hash).
+// The trigonometric functions' arguments: the streams bench/trig_hash.sh checks.
 Extended TrigArgument(Stream& s, Kind kind) {
   const unsigned pick = static_cast<unsigned>(s.Bits() % 8);
   switch (kind) {
