@@ -9,15 +9,16 @@
 # COUNT (arguments per function) defaults to 1000000; the functions to all
 # of them (sin cos tan sec csc cot atan asin acos arcsec arccsc exp ln log10
 # pow sinh cosh tanh coth sech csch asinh acosh atanh asech acsch acoth root
-# logbase binomial decimal mean). The four builds run side by side, one process
-# each, or one after the other with KERNEL_HASH_SERIAL=1. A build whose tools are missing (aarch64-linux-gnu-g++ and
-# qemu-aarch64, em++ and node) is left out and said so. Exit status 0 when
-# every result agrees with MPFR and every hash with the x87 build's.
+# logbase binomial decimal mean). The four builds run side by side, one
+# process each, or one after the other with KERNEL_HASH_SERIAL=1. A build
+# whose tools are missing (aarch64-linux-gnu-g++ and qemu-aarch64, em++ and
+# node) is left out and said so. Exit status 0 when every result agrees
+# with MPFR and every hash with the x87 build's.
 #
 # A fault on purpose, to see the check find it: KERNEL_HASH_FAULT=BACKEND
 # (x87, soft, aarch64 or wasm) builds that one with KERNEL_HASH_FAULT_FLAGS,
-# by default -DKERNEL_HASH_FLIP=1 (one result in 65536 of every function
-# one unit in the last place off); -DTEKU_KERNEL_BREAK_TRIG=1 breaks the
+# by default -DKERNEL_HASH_FLIP=1 (in every 65536 results of a function
+# one normal result one unit in the last place off); -DTEKU_KERNEL_BREAK_TRIG=1 breaks the
 # trigonometric fast phase's bound instead.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
