@@ -904,6 +904,19 @@ def ending(result, messages):
 # not run.
 ARGUMENTS_AS_TEXT = False
 
+# --runner-failures: the new build runs under an emulator that now and then
+# fails to start a program at all (wine, on a loaded machine: status 126,
+# or 1, and nothing written on either stream). teku never ends that way:
+# every status but 0 comes with its message. Such a run of the new build,
+# and only such a run, is made again, up to three times; the runs made
+# again are counted and shown at the end.
+RUNNER_FAILURES = False
+
+
+def runner_failed(run):
+    status, out, err = run[:3]
+    return status not in (None, 0) and not out and not err
+
 
 def glibc_cp932(text):
     """The text in CP932 as glibc's iconv writes it (as teku's table does),
@@ -951,10 +964,14 @@ def check(index):
     w = WORKER
     case = make_case(w["seed"], index, w["tables"], w["pools"])
     if w["new"] is None and is_start_option(case):
-        return (index, case["mode"], "start option", 0.0, True, None)
+        return (index, case["mode"], "start option", 0.0, True, None, 0)
     if ARGUMENTS_AS_TEXT and case["mode"] == "arg" and not is_text(case["input"]):
-        return (index, "arg, no text", "not run", 0.0, True, None)
+        return (index, "arg, no text", "not run", 0.0, True, None, 0)
     a, b = run_pair(w["old"], w["new"], case, w["timeout"], w["tmpdir"])
+    restarts = 0
+    while RUNNER_FAILURES and runner_failed(b) and not runner_failed(a) and restarts < 3:
+        restarts += 1
+        b = run_one(w["new"], case, w["timeout"], w["tmpdir"])
     if (a[0] is None) != (b[0] is None):
         # One run was stopped and the other was not: that tells their
         # speeds apart, not their output (the soft backend takes a few times
@@ -965,7 +982,7 @@ def check(index):
     slowest = max(a[3], b[3])
     how = case["mode"] if case["stdin"] is None else f"{case['mode']} {case['feed']}"
     return (index, how, ending(a, w["tables"]["messages"]), slowest, same,
-            None if same else (case, a, b))
+            None if same else (case, a, b), restarts)
 
 
 # ---------------------------------------------------------------------------
@@ -1076,6 +1093,9 @@ def main():
                     help="print a line every N cases (0: none)")
     ap.add_argument("--arguments-as-text", action="store_true",
                     help="leave out arguments that are no text in UTF-8 or CP932 (a Windows build)")
+    ap.add_argument("--runner-failures", action="store_true",
+                    help="run the new build again when it ended without writing anything, "
+                         "as an emulator that failed to start it does")
     ap.add_argument("--keep-going", action="store_true",
                     help="run every case and count the differences instead of stopping at the first")
     args = ap.parse_args()
@@ -1097,8 +1117,9 @@ def main():
 
 
 def compare(args, seed, tables, scratch):
-    global ARGUMENTS_AS_TEXT
+    global ARGUMENTS_AS_TEXT, RUNNER_FAILURES
     ARGUMENTS_AS_TEXT = args.arguments_as_text
+    RUNNER_FAILURES = args.runner_failures
     if args.case is not None:
         worker_init(args.old, args.new, seed, args.timeout, tables, scratch, args.mode)
         case = make_case(seed, args.case, tables, WORKER["pools"])
@@ -1116,16 +1137,18 @@ def compare(args, seed, tables, scratch):
           f"{len(tables['words'])} words", flush=True)
     start = time.monotonic()
     endings, modes, done, slowest = {}, {}, 0, (0.0, None)
-    found, differences = None, 0
+    found, differences, restarted = None, 0, []
     # Small chunks keep every process busy to the end and let a difference
     # stop the run soon.
     chunk = max(1, min(8, args.cases // (args.jobs * 8)))
     with multiprocessing.Pool(args.jobs, worker_init,
                               (args.old, args.new, seed, args.timeout, tables, scratch, args.mode)) as pool:
         try:
-            for index, mode, end, secs, same, diff in pool.imap_unordered(check, range(args.first, args.first + args.cases),
+            for index, mode, end, secs, same, diff, restarts in pool.imap_unordered(check, range(args.first, args.first + args.cases),
                                                                           chunksize=chunk):
                 done += 1
+                if restarts:
+                    restarted.append((index, restarts))
                 if args.progress and done % args.progress == 0:
                     print(f"  {done} cases, {differences} differences, "
                           f"{time.monotonic() - start:.0f}s", flush=True)
@@ -1162,16 +1185,16 @@ def compare(args, seed, tables, scratch):
         if args.keep_going:
             print(f"{done} cases, {differences} difference{'s' if differences != 1 else ''} "
                   f"({secs:.1f}s); the first of them is shown above")
-            summary(modes, endings, slowest)
+            summary(modes, endings, slowest, restarted)
         else:
             print(f"after {done} case{'s' if done != 1 else ''} in {secs:.1f}s")
         return 1
     print(f"{done} cases, no difference ({secs:.1f}s)")
-    summary(modes, endings, slowest)
+    summary(modes, endings, slowest, restarted)
     return 0
 
 
-def summary(modes, endings, slowest):
+def summary(modes, endings, slowest, restarted=()):
     # A mode is "arg" (the text as the argument), or the encoding of
     # standard input and how it came: a pipe, a redirected file, a pipe
     # written a few bytes at a time.
@@ -1180,6 +1203,10 @@ def summary(modes, endings, slowest):
     print("  endings: " + ", ".join(f"{k} {v}" for k, v in by_count))
     if slowest[1] is not None:
         print(f"  slowest run: {slowest[0]:.2f}s (case {slowest[1]})")
+    if restarted:
+        print(f"  the new build failed to start and was run again in {len(restarted)} case"
+              f"{'s' if len(restarted) != 1 else ''}: "
+              + ", ".join(f"{i} ({n}x)" for i, n in sorted(restarted)))
 
 
 if __name__ == "__main__":

@@ -97,12 +97,13 @@ web_differential() {
   python3 fuzz/differential.py build/teku build-web/teku-node --cases "${TEKU_WEB_DIFF_CASES:-2000}" \
     --jobs "$jobs" --keep-going
 }
-# teku.exe under wine (build-windows/teku-wine) against the native program,
-# and teku.dll's C interface against libteku.so's on many more texts (one
+# teku.exe under wine (build-windows/teku-wine) against the native program
+# (a run that wine failed to start, ending with nothing written, is made
+# again), and teku.dll's C interface against libteku.so's on many more texts (one
 # process each).
 windows_differential() {
   python3 fuzz/differential.py build/teku build-windows/teku-wine --cases "${TEKU_WINDOWS_DIFF_CASES:-1000}" \
-    --jobs "$jobs" --keep-going --arguments-as-text || return 1
+    --jobs "$jobs" --keep-going --arguments-as-text --runner-failures || return 1
   cc -std=c99 -O2 -Wall -Wextra -I include fuzz/c_batch.c -L build -lteku -Wl,-rpath,"$(pwd)/build" \
     -o build/c_batch || return 1
   python3 fuzz/library_differential.py build/c_batch \
